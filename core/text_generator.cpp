@@ -1,0 +1,34 @@
+#include "text_generator.h"
+
+#include <utility>
+
+#include "names.h"
+
+namespace jactomat {
+
+TextGenerator::TextGenerator(PhraseFile& file, Clock clock) : file_(file), clock_(std::move(clock)) {}
+
+std::int32_t TextGenerator::countSections() {
+  const std::uint32_t count = file_.sectionCount();
+  return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+}
+
+std::string TextGenerator::generateText(std::int32_t count) {
+  std::string text;
+  if (count <= 0) return text;
+  random_.reseed(clock_());
+  for (std::int32_t i = 1; i <= count; ++i) {
+    text += ' ';
+    text += generatePart(i);
+  }
+  return text;
+}
+
+std::string TextGenerator::generatePart(std::int32_t number) {
+  const std::string section = sectionName(number);
+  const std::uint32_t fragments = file_.fragmentCount(section);
+  const std::int64_t chosen = random_.rangeDraw(1, static_cast<std::int64_t>(fragments) + 1);
+  return file_.readValue(section, fragmentKey(chosen), kMissingFragment);
+}
+
+}  // namespace jactomat
