@@ -154,6 +154,7 @@ void IniDocument::buildFragmentTables() {
 }
 
 std::uint32_t IniDocument::findSection(std::string_view name) const {
+  if (sectionSlots_.empty()) return kNone;
   const std::size_t mask = sectionSlots_.size() - 1;
   std::size_t slot = hashIgnoringCase(name) & mask;
   while (sectionSlots_[slot] != kNone) {

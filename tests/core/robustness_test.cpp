@@ -1,0 +1,77 @@
+// Bad phrase files: whatever the bytes, the reader answers, quickly and within modest memory.
+#include <malloc.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ini_document.h"
+#include "phrase_file.h"
+#include "temp_folder.h"
+#include "text_generator.h"
+
+namespace jactomat {
+namespace {
+
+using testing::TempFolder;
+
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+
+TEST(Robustness, RandomBinaryAndNulBytes) {
+  std::mt19937 random(1);
+  for (int round = 0; round < 50; ++round) {
+    std::string bytes(1 + random() % 20000, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    if (round % 2) {
+      for (std::size_t i = 0; i < bytes.size(); i += 7) bytes[i] = "[]=\r\n; p1\0"[random() % 10];
+    }
+    const IniDocument doc = IniDocument::parse(bytes);
+    doc.consecutiveSectionCount();
+    for (const auto& section : doc.sections()) doc.fragmentCount(doc.text(section.name));
+  }
+}
+
+TEST(Robustness, FiftyMegabytesOnOneLine) {
+  TempFolder folder;
+  std::string line(50u << 20, 'x');
+  line.replace(0, 12, "[Section 1]\n");
+  line[1000] = '[';  // an unclosed header far from its end, then no '=' anywhere
+  folder.write("jactomat.ini", line);
+  PhraseFile file(folder.path());
+  TextGenerator generator(file, [] { return 0u; });
+  EXPECT_EQ(generator.countSections(), 0);
+  EXPECT_EQ(generator.generateText(1), " erreur");
+}
+
+TEST(Robustness, ManyLinesWithoutEqualsOrClosingBracket) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += i % 2 ? "[pas de fin\n" : "pas de egal\n";
+  const IniDocument doc = IniDocument::parse(bytes);
+  EXPECT_EQ(doc.unrecognisedLines().size(), 100000u);
+}
+
+TEST(Robustness, AMillionSectionsStayWithinAFewTimesTheFileSize) {
+  std::string bytes;
+  for (int i = 1; i <= 1'000'000; ++i) bytes += "[Section " + std::to_string(i) + "]\np1=x\n";
+  const std::size_t size = bytes.size();
+  const std::size_t before = heapInUse();
+  const IniDocument doc = IniDocument::parse(std::move(bytes));
+  const std::size_t used = heapInUse() - before;
+  EXPECT_EQ(doc.consecutiveSectionCount(), 1'000'000u);
+  EXPECT_LT(used, 5 * size) << "file " << size << " bytes, parsed " << used << " bytes";
+}
+
+TEST(Robustness, ManyTinyKeysStayWithinAFewTimesTheFileSize) {
+  std::string bytes = "[S]\n";
+  for (int i = 1; i <= 500'000; ++i) bytes += "p" + std::to_string(i) + "=\n";
+  const std::size_t size = bytes.size();
+  const std::size_t before = heapInUse();
+  const IniDocument doc = IniDocument::parse(std::move(bytes));
+  const std::size_t used = heapInUse() - before;
+  EXPECT_EQ(doc.fragmentCount("S"), 500'000u);
+  EXPECT_LT(used, 5 * size) << "file " << size << " bytes, parsed " << used << " bytes";
+}
+
+}  // namespace
+}  // namespace jactomat

@@ -1,0 +1,132 @@
+#include "text_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "temp_folder.h"
+
+namespace jactomat {
+namespace {
+
+using testing::TempFolder;
+
+TEST(RuntimeRandom, FollowsTheLinearCongruentialSequence) {
+  RuntimeRandom random;
+  random.reseed(0);
+  EXPECT_EQ(random.draw(5), 0u);
+  EXPECT_EQ(random.seed(), 1u);
+  EXPECT_EQ(random.draw(0), 0u);
+  EXPECT_EQ(random.seed(), 134775814u);
+
+  random.reseed(timeOfDay(12, 0, 0, 0));
+  EXPECT_EQ(random.seed(), 43'200'000u);
+  EXPECT_EQ(random.draw(3), 1u);
+  EXPECT_EQ(random.seed(), 1'620'567'553u);
+  EXPECT_EQ(random.draw(10), 4u);
+  EXPECT_EQ(random.seed(), 1'838'678'534u);
+
+  random.reseed(UINT32_MAX);
+  EXPECT_EQ(random.draw(UINT32_MAX), 4'160'191'483u);
+}
+
+TEST(RuntimeRandom, RangeDrawTakesTheBoundsInEitherOrder) {
+  RuntimeRandom a;
+  RuntimeRandom b;
+  a.reseed(43'200'000);
+  b.reseed(43'200'000);
+  EXPECT_EQ(a.rangeDraw(1, 4), 2);   // 1 + draw(3)
+  EXPECT_EQ(b.rangeDraw(4, 1), 2);   // 1 + draw(3)
+  a.reseed(0);
+  EXPECT_EQ(a.rangeDraw(1, 1), 1);  // an empty range still advances the seed
+  EXPECT_EQ(a.seed(), 1u);
+}
+
+std::string numberedSection(int section, int fragments) {
+  std::string text = "[Section " + std::to_string(section) + "]\r\n";
+  for (int k = 1; k <= fragments; ++k) {
+    text += "p" + std::to_string(k) + "=s" + std::to_string(section) + "f" + std::to_string(k) + "\r\n";
+  }
+  return text;
+}
+
+class GeneratorTest : public ::testing::Test {
+ protected:
+  std::string text(std::uint32_t clock) {
+    now = clock;
+    return generator.generateText(generator.countSections());
+  }
+
+  TempFolder folder;
+  PhraseFile file{folder.path()};
+  std::uint32_t now = 0;
+  TextGenerator generator{file, [this] { return now; }};
+};
+
+TEST_F(GeneratorTest, NoPhraseFileGivesNoSectionsAndAnEmptyText) {
+  EXPECT_EQ(generator.countSections(), 0);
+  EXPECT_EQ(generator.generateText(0), "");
+  EXPECT_EQ(generator.generateText(-3), "");
+}
+
+TEST_F(GeneratorTest, SeedsOncePerTextAndContinuesTheSequenceAcrossParts) {
+  folder.write("jactomat.ini", numberedSection(1, 3) + numberedSection(2, 10) + numberedSection(3, 3));
+  // 12:00:00.000 gives seed 43,200,000: the first part draws from 1,620,567,553 (2nd of 3), the second
+  // from 1,838,678,534 (5th of 10), the third from 3,308,462,623 (3rd of 3).
+  EXPECT_EQ(text(timeOfDay(12, 0, 0, 0)), " s1f2 s2f5 s3f3");
+  // Midnight gives seed 0, then 1 and 134,775,814 (first fragments), then 3,698,175,007 (3rd of 3).
+  EXPECT_EQ(text(0), " s1f1 s2f1 s3f3");
+}
+
+TEST_F(GeneratorTest, TheFirstPartDependsOnTheTimeOfDayAlone) {
+  folder.write("jactomat.ini", numberedSection(1, 10));
+  EXPECT_EQ(text(timeOfDay(12, 0, 0, 0)), " s1f4");
+  EXPECT_EQ(text(timeOfDay(12, 0, 0, 0)), " s1f4");
+}
+
+TEST_F(GeneratorTest, EqualSectionsMakeEveryPairOverConsecutiveClockReadings) {
+  folder.write("jactomat.ini", numberedSection(1, 3) + numberedSection(2, 3));
+  std::map<std::string, int> pairs;
+  const std::uint32_t start = timeOfDay(9, 30, 0, 0);
+  for (std::uint32_t ms = 0; ms < 1000; ++ms) ++pairs[text(start + ms)];
+  ASSERT_EQ(pairs.size(), 9u);
+  for (const auto& [pair, times] : pairs) {
+    EXPECT_GT(times, 70) << pair;   // about 111 each
+    EXPECT_LT(times, 155) << pair;
+  }
+}
+
+TEST_F(GeneratorTest, SectionsAfterAGapAreNeverReached) {
+  folder.write("jactomat.ini", numberedSection(1, 2) + numberedSection(3, 2));
+  EXPECT_EQ(generator.countSections(), 1);
+}
+
+TEST_F(GeneratorTest, FragmentsAfterAGapAreNeverPicked) {
+  folder.write("jactomat.ini", "[Section 1]\np1=a\np2=b\np4=d\n");
+  std::set<std::string> seen;
+  for (std::uint32_t ms = 0; ms < 300; ++ms) seen.insert(text(ms * 7919));
+  EXPECT_EQ(seen, (std::set<std::string>{" a", " b"}));
+}
+
+TEST_F(GeneratorTest, PartsWithoutP1ReadErreur) {
+  folder.write("jactomat.ini", "[Section 1]\np2=b\n[Section 2]\ntitre=t\n[Section 3]\np1=c\n");
+  EXPECT_EQ(text(12345), " erreur erreur c");
+}
+
+TEST_F(GeneratorTest, NothingIsTrimmedOrCollapsed) {
+  folder.write("jactomat.ini", "[Section 1]\np1=\"  A  \"\n[Section 2]\np1=\n[Section 3]\np1=z\n[Section 4]\np1=\n");
+  EXPECT_EQ(text(42), "   A    z ");
+}
+
+TEST_F(GeneratorTest, EachTextSeesTheFileAsItIsNow) {
+  folder.write("jactomat.ini", numberedSection(1, 1) + numberedSection(2, 1));
+  const int sections = generator.countSections();
+  EXPECT_EQ(generator.generateText(sections), " s1f1 s2f1");
+
+  folder.write("jactomat.ini", "[Section 1]\np1=change\n");  // Section 2 removed while running
+  EXPECT_EQ(generator.generateText(sections), " change erreur");
+}
+
+}  // namespace
+}  // namespace jactomat
