@@ -62,24 +62,26 @@ IniDocument readAndParse(const std::filesystem::path& path, struct stat& st) {
 }  // namespace
 
 PhraseFile::PhraseFile(std::filesystem::path folder, Caching caching, std::string fileName)
-    : folder_(std::move(folder)), fileName_(std::move(fileName)), caching_(caching) {}
+    : folder_(std::move(folder)), fileName_(std::move(fileName)), exactPath_(folder_ / fileName_), caching_(caching) {}
 
 std::filesystem::path PhraseFile::location() const { return findIgnoringCase(folder_, fileName_); }
 
-std::shared_ptr<const IniDocument> PhraseFile::document() {
-  const std::filesystem::path path = location();
-  if (caching_ == Caching::keepParsed && haveCache_ && path == cachedPath_) {
-    struct stat st {};
-    const Identity now = ::stat(path.c_str(), &st) == 0 ? identityOf<Identity>(st) : Identity{};
-    if (now == cachedIdentity_) return cached_;
-  }
+std::filesystem::path PhraseFile::locate(struct stat& st) const {
+  if (::stat(exactPath_.c_str(), &st) == 0) return exactPath_;
+  std::filesystem::path path = findIgnoringCase(folder_, fileName_);
+  if (::stat(path.c_str(), &st) != 0) st = {};
+  return path;
+}
 
-  Identity identity;
+std::shared_ptr<const IniDocument> PhraseFile::document() {
   struct stat st {};
-  IniDocument parsed = readAndParse(path, st);
-  if (st.st_ino != 0) identity = identityOf<Identity>(st);
-  cached_ = std::make_shared<const IniDocument>(std::move(parsed));
-  cachedIdentity_ = identity;
+  const std::filesystem::path path = locate(st);
+  if (caching_ == Caching::keepParsed && haveCache_ && identityOf<Identity>(st) == cachedIdentity_ &&
+      path == cachedPath_) {
+    return cached_;
+  }
+  cached_ = std::make_shared<const IniDocument>(readAndParse(path, st));
+  cachedIdentity_ = identityOf<Identity>(st);
   cachedPath_ = path;
   haveCache_ = true;
   return cached_;
@@ -106,6 +108,18 @@ std::uint32_t PhraseFile::fragmentCount(std::string_view section) {
   std::uint32_t count = 0;
   while (keyExists(section, fragmentKey(count + 1))) ++count;
   return count;
+}
+
+std::string PhraseFile::pickFragment(std::string_view section,
+                                     const std::function<std::int64_t(std::uint32_t)>& choose) {
+  if (caching_ == Caching::readEveryLookup) {
+    return readValue(section, fragmentKey(choose(fragmentCount(section))), kMissingFragment);
+  }
+  const auto doc = document();
+  const std::uint32_t count = doc->fragmentCount(section);
+  const std::int64_t chosen = choose(count);
+  if (chosen < 1 || chosen > count) return std::string(kMissingFragment);
+  return std::string(doc->fragment(section, static_cast<std::uint32_t>(chosen)));
 }
 
 std::uint32_t PhraseFile::sectionCount() {

@@ -3,10 +3,12 @@
 // that moment. The parsed file is kept and read again only when the file on disk changed (another
 // file, size, modification or change time); a missing, unreadable or non-regular file reads as a file
 // without sections.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +37,10 @@ class PhraseFile {
   // Consecutive sections "Section 1", "Section 2", ...
   std::uint32_t sectionCount();
 
+  // One part of a text: counts the section's fragments, lets `choose` pick a number from that count,
+  // and reads that fragment ("erreur" when it is missing). Looks at the file once.
+  std::string pickFragment(std::string_view section, const std::function<std::int64_t(std::uint32_t)>& choose);
+
   // The file's content now.
   std::shared_ptr<const IniDocument> document();
   // The file that is read now: the name looked up without regard to letter case.
@@ -47,14 +53,17 @@ class PhraseFile {
   struct Identity {
     dev_t device = 0;
     ino_t inode = 0;
-    off_t size = -1;
-    std::int64_t modifiedNs = -1;
-    std::int64_t changedNs = -1;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
     bool operator==(const Identity&) const = default;
   };
 
+  std::filesystem::path locate(struct stat& st) const;
+
   std::filesystem::path folder_;
   std::string fileName_;
+  std::filesystem::path exactPath_;
   Caching caching_;
   std::shared_ptr<const IniDocument> cached_;
   Identity cachedIdentity_;

@@ -25,10 +25,9 @@ std::string TextGenerator::generateText(std::int32_t count) {
 }
 
 std::string TextGenerator::generatePart(std::int32_t number) {
-  const std::string section = sectionName(number);
-  const std::uint32_t fragments = file_.fragmentCount(section);
-  const std::int64_t chosen = random_.rangeDraw(1, static_cast<std::int64_t>(fragments) + 1);
-  return file_.readValue(section, fragmentKey(chosen), kMissingFragment);
+  return file_.pickFragment(sectionName(number), [this](std::uint32_t fragments) {
+    return random_.rangeDraw(1, static_cast<std::int64_t>(fragments) + 1);
+  });
 }
 
 }  // namespace jactomat
