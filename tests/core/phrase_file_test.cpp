@@ -1,7 +1,9 @@
 #include "phrase_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -92,15 +94,41 @@ INSTANTIATE_TEST_SUITE_P(BothModes, PhraseFileTest,
                            return info.param == PhraseFile::Caching::keepParsed ? "Cached" : "Uncached";
                          });
 
+// Runs `check` in a child process without root's rights (as nobody when run as root); returns its
+// exit status.
+template <typename Check>
+int runUnprivileged(Check check) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+          ::setresuid(65534, 65534, 65534) != 0) {
+        ::_exit(99);
+      }
+    }
+    ::_exit(check());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(PhraseFile, UnreadableFileIsReadOnceItBecomesReadable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempFolder folder;
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
   const auto path = folder.write("jactomat.ini", "[S]\np1=a\n");
-  std::filesystem::permissions(path, std::filesystem::perms::none);
-  PhraseFile file(folder.path());
-  EXPECT_FALSE(file.sectionExists("S"));
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-  EXPECT_TRUE(file.sectionExists("S"));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  const int status = runUnprivileged([&] {
+    PhraseFile file(folder.path());
+    if (file.sectionExists("S")) return 1;
+    if (::chmod(path.c_str(), 0400) != 0) return 2;
+    return file.sectionExists("S") ? 0 : 3;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 // The cached reader answers every lookup as reading the file afresh does.
