@@ -75,9 +75,7 @@ bool isSameFile(const struct stat& a, const struct stat& b) {
 bool stillNamedBy(int fd, const std::filesystem::path& file) {
   struct stat opened {};
   struct stat named {};
-  if (::fstat(fd, &opened) != 0) fail(errno);
-  if (::stat(file.c_str(), &named) != 0) return false;
-  return isSameFile(opened, named);
+  return ::fstat(fd, &opened) == 0 && ::stat(file.c_str(), &named) == 0 && isSameFile(opened, named);
 }
 
 // 0 on success, otherwise the system's error number.
