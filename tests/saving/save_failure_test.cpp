@@ -1,5 +1,8 @@
 // Saves that fail part of the way, or for lack of rights: the file must be exactly as it was.
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -64,6 +67,38 @@ TEST(InterruptedSave, OfANewFileLeavesNoFileBehind) {
   ASSERT_FALSE(outcome.saved);
   EXPECT_EQ(outcome.code, EFBIG);
   EXPECT_TRUE(folder.entries().empty());
+}
+
+// Sets or clears the file's append-only attribute; false when the file system or the user cannot.
+bool setAppendOnly(const std::filesystem::path& file, bool on) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_APPEND_FL) : (flags & ~FS_APPEND_FL);
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+TEST(InterruptedSave, ThatCannotBeCutBackReportsWhatStoppedItAndKeepsTheFormerBytes) {
+  TempFolder folder;
+  const std::string before = "avant\r\n";
+  writeBytes(folder / "jact.txt", before);
+  if (!setAppendOnly(folder / "jact.txt", true)) GTEST_SKIP() << "no append-only files here";
+
+  const ChildOutcome outcome = runInChild([&] {
+    limitFileSize(before.size() + 50);
+    appendToSaveFile(folder.path(), longRows(), kBanner);
+  });
+  setAppendOnly(folder / "jact.txt", false);
+
+  ASSERT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.code, EFBIG);
+  EXPECT_EQ(outcome.message, "Erreur E/S 27");
+  const std::string after = readBytes(folder / "jact.txt");
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  EXPECT_LE(after.size(), before.size() + 50);
 }
 
 // Runs `body` as a user without root's rights: nobody when the tests run as root, the user itself
