@@ -147,7 +147,10 @@ TEST(UnprivilegedSave, ToAReadOnlyFileIsRefusedEvenWithAnEmptyBox) {
 }
 
 TEST(UnprivilegedSave, InAFolderItCannotWriteCreatesNothing) {
-  TempFolder folder;  // root's, readable by all, writable by root only
+  TempFolder folder;
+  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                                  std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
   const auto outcome = runUnprivileged(folder.path(), [&] {
     if (::access(folder.path().c_str(), W_OK) == 0) throw ChildSkip{"this user may write in the folder"};
     appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner);
