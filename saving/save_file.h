@@ -1,0 +1,37 @@
+#pragma once
+// The save file jact.txt: every save appends a text's rows to it, whole or not at all, creating the file
+// with its banner the first time.
+#include <chrono>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jactomat {
+
+inline constexpr std::string_view kSaveFileName = "jact.txt";
+
+struct SaveOptions {
+  // How long a save waits for another program that is saving to the same file.
+  std::chrono::milliseconds lockTimeout{2000};
+};
+
+// Appends `rows` (Windows-1252 bytes, each written followed by CR LF) to the save file of `folder` (an
+// empty path is the current folder). The save file is "jact.txt", or when no entry has that exact name,
+// the first one whose name matches it without regard to letter case. When there is none, the file is
+// created holding `banner` (Windows-1252 bytes, see saveFileBanner) and then the rows; an existing file,
+// even an empty one, keeps every byte and gets the rows right after its last one.
+//
+// A save is whole or not at all, and on disk before this returns: on any failure the file is cut back to
+// the length it had (a file the save created is removed) and IoError is raised. Saves of several programs
+// to one file never interleave; when another one holds the file longer than options.lockTimeout, the save
+// fails with code 32.
+void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows,
+                      std::string_view banner, const SaveOptions& options = {});
+
+// The rows of the text box (UTF-8) as the save file holds them: a character that Windows-1252 cannot
+// hold becomes "?".
+std::vector<std::string> rowsToWindows1252(std::span<const std::string> utf8Rows);
+
+}  // namespace jactomat

@@ -1,0 +1,32 @@
+#pragma once
+// A fresh folder for one test, removed with everything in it at the end, and small file helpers.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace jactomat::testing {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  // The names in the folder, sorted.
+  std::vector<std::string> entries() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string readBytes(const std::filesystem::path& file);
+void writeBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// How many files this process holds open.
+int openFileCount();
+
+}  // namespace jactomat::testing
