@@ -1,6 +1,7 @@
 #include "character_check.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "text_encoding.h"
@@ -94,90 +95,121 @@ std::size_t utf8SequenceSeenAsWindows1252(std::string_view v, std::size_t i) {
   return 0;
 }
 
-class LineChecker {
+// Looks at the few bytes that can start a finding; everything else is passed over in one quick loop.
+class CharacterScanner {
  public:
-  LineChecker(FileEncoding encoding, std::vector<Finding>& findings) : encoding_(encoding), findings_(findings) {}
+  CharacterScanner(const IniDocument& document, FileEncoding encoding, const LineIndex& lines,
+                   std::vector<Finding>& findings)
+      : bytes_(document.bytes()), encoding_(encoding), lines_(lines), findings_(findings) {
+    for (unsigned c = 0; c < 0x20; ++c) interesting_[c] = c != '\t' && c != '\n' && c != '\r';
+    interesting_[0x7F] = true;
+    if (encoding == FileEncoding::windows1252) {
+      for (const unsigned c : {0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xC2, 0xC3, 0xC5, 0xE2}) interesting_[c] = true;
+    } else if (encoding == FileEncoding::utf8) {
+      interesting_[0xC2] = interesting_[0xC3] = true;  // C1 controls; "Ã", "Â", "Å", "â" read back from UTF-8
+    }
+  }
 
-  void check(std::string_view line, std::uint32_t number) {
-    number_ = number;
-    reportControl(line);
-    if (encoding_ == FileEncoding::utf8) {
-      checkUtf8(line);
-    } else if (encoding_ == FileEncoding::windows1252) {
-      checkWindows1252(line);
+  void scan(std::size_t from) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
+    const std::size_t n = bytes_.size();
+    std::size_t i = from;
+    // Eight bytes at a time while they are all printable ASCII; a byte below 0x20, 0x7F or above
+    // (and now and then a harmless false alarm) sends the eight through the table one by one.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      const std::uint64_t notDel = word ^ (0x7F * kOnes);
+      const std::uint64_t maybe = word | ((word - 0x20 * kOnes) & ~word) | ((notDel - kOnes) & ~notDel);
+      if ((maybe & kHighs) != 0) {
+        for (std::size_t k = i; k < i + 8; ++k) {
+          if (interesting_[data[k]]) look(k);
+        }
+      }
+      i += 8;
+    }
+    for (; i < n; ++i) {
+      if (interesting_[data[i]]) look(i);
     }
   }
 
  private:
-  void add(std::string message) { findings_.push_back({number_, Finding::Kind::problem, std::move(message)}); }
+  enum Kind { control, misConverted, misEncoded, kindCount };
 
-  void reportControl(std::string_view line) {
-    for (const char c : line) {
-      if (isControl(static_cast<unsigned char>(c))) {
-        add("caractère de contrôle " + hexByte(static_cast<unsigned char>(c)) + " : il s'affichera mal ou pas du tout");
-        return;
+  void look(std::size_t i) {
+    const auto c = static_cast<unsigned char>(bytes_[i]);
+    if (isControl(c)) {
+      report(control, i, [&] { return "caractère de contrôle " + hexByte(c) + " : il s'affichera mal ou pas du tout"; });
+    } else if (encoding_ == FileEncoding::windows1252) {
+      if (isUnassignedInWindows1252(c)) {
+        report(misConverted, i, [&] {
+          return "octet " + hexByte(c) + " sans caractère en Windows-1252 : sans doute un caractère mal converti";
+        });
+      } else if (const std::size_t len = utf8SequenceSeenAsWindows1252(bytes_, i); len != 0) {
+        report(misEncoded, i, [&] {
+          const std::string_view meant = bytes_.substr(i, len);
+          return inQuotes(meant) +
+                 " est écrit en UTF-8 alors que le fichier semble en Windows-1252 : selon le texte tiré, il "
+                 "s'affichera " +
+                 inQuotes(meant) + " ou " + inQuotes(windows1252ToUtf8(meant));
+        });
       }
-    }
-  }
-
-  void checkUtf8(std::string_view line) {
-    if (firstNonAscii(line) == std::string_view::npos) return;
-    for (std::size_t i = 0; i < line.size();) {
-      char32_t cp = 0;
-      const std::size_t len = decodeUtf8At(line, i, cp);
-      if (len == 0) return;  // cannot happen in a file that is valid UTF-8
-      if (cp >= 0x80 && cp <= 0x9F) {
-        const auto byte = static_cast<unsigned char>(cp);
-        add("caractère de contrôle " + codePointName(cp) + " : sans doute " +
-            (isUnassignedInWindows1252(byte)
-                 ? std::string("un caractère mal converti")
-                 : inQuotes(windows1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1))) +
-                       " mal converti"));
-        break;
-      }
-      i += len;
-    }
-    const std::string asWindows1252 = utf8ToWindows1252(line);
-    for (std::size_t i = 0; i < asWindows1252.size(); ++i) {
-      if (const std::size_t len = utf8SequenceSeenAsWindows1252(asWindows1252, i); len != 0) {
-        const std::string_view meant = std::string_view(asWindows1252).substr(i, len);
-        add(inQuotes(windows1252ToUtf8(meant)) + " ressemble à " + inQuotes(meant) +
-            " mal encodé (du texte UTF-8 relu comme du Windows-1252)");
-        return;
-      }
-    }
-  }
-
-  void checkWindows1252(std::string_view line) {
-    bool unassignedSeen = false;
-    bool utf8Seen = false;
-    for (std::size_t i = 0; i < line.size() && !(unassignedSeen && utf8Seen); ++i) {
-      const auto c = static_cast<unsigned char>(line[i]);
-      if (c < 0x80) continue;
-      if (!unassignedSeen && isUnassignedInWindows1252(c)) {
-        unassignedSeen = true;
-        add("octet " + hexByte(c) + " sans caractère en Windows-1252 : sans doute un caractère mal converti");
-      }
-      if (!utf8Seen) {
-        if (const std::size_t len = utf8SequenceSeenAsWindows1252(line, i); len != 0) {
-          utf8Seen = true;
-          const std::string_view meant = line.substr(i, len);
-          add(inQuotes(meant) + " est écrit en UTF-8 alors que le fichier semble en Windows-1252 : selon le texte tiré, il s'affichera " +
-              inQuotes(meant) + " ou " + inQuotes(windows1252ToUtf8(meant)));
+    } else if (i + 1 < bytes_.size()) {
+      const auto next = static_cast<unsigned char>(bytes_[i + 1]);
+      if (c == 0xC2 && next <= 0x9F) {
+        report(misConverted, i, [&] {
+          return "caractère de contrôle " + codePointName(next) + " : sans doute " +
+                 (isUnassignedInWindows1252(next) ? std::string("un caractère mal converti")
+                                                  : inQuotes(windows1252ToUtf8(bytes_.substr(i + 1, 1))) + " mal converti");
+        });
+      } else if (c == 0xC3 && (next == 0x82 || next == 0x83 || next == 0x85 || next == 0xA2)) {
+        // Read back as Windows-1252, a few characters from here may form a UTF-8 sequence.
+        std::size_t end = i;
+        while (end < bytes_.size() && end - i < 12 && bytes_[end] != '\n' && bytes_[end] != '\r') ++end;
+        const std::string asWindows1252 = utf8ToWindows1252(bytes_.substr(i, end - i));
+        if (const std::size_t len = utf8SequenceSeenAsWindows1252(asWindows1252, 0); len != 0) {
+          report(misEncoded, i, [&] {
+            const std::string_view meant = std::string_view(asWindows1252).substr(0, len);
+            return inQuotes(windows1252ToUtf8(meant)) + " ressemble à " + inQuotes(meant) +
+                   " mal encodé (du texte UTF-8 relu comme du Windows-1252)";
+          });
         }
       }
     }
   }
 
-  FileEncoding encoding_;
-  std::vector<Finding>& findings_;
-  std::uint32_t number_ = 0;
-};
+  // One finding of each kind per line, none in comment lines (they are never shown).
+  template <typename Message>
+  void report(Kind kind, std::size_t offset, Message message) {
+    const std::uint32_t line = lines_.lineOf(static_cast<std::uint32_t>(offset));
+    if (lastReported_[kind] == line || isInComment(offset, line)) return;
+    lastReported_[kind] = line;
+    findings_.push_back({line, Finding::Kind::problem, message()});
+  }
 
-bool isCommentLine(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  return first != std::string_view::npos && line[first] == ';';
-}
+  bool isInComment(std::size_t offset, std::uint32_t line) {
+    if (line != lookedAtLine_) {
+      std::size_t start = offset;
+      while (start > 0 && bytes_[start - 1] != '\n' && bytes_[start - 1] != '\r') --start;
+      if (start == 0 && bytes_.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
+      const std::size_t first = bytes_.find_first_not_of(" \t", start);
+      lookedAtLine_ = line;
+      lookedAtLineIsComment_ = first < offset && bytes_[first] == ';';
+    }
+    return lookedAtLineIsComment_;
+  }
+
+  std::string_view bytes_;
+  FileEncoding encoding_;
+  const LineIndex& lines_;
+  std::vector<Finding>& findings_;
+  bool interesting_[256] = {};
+  std::uint32_t lastReported_[kindCount] = {};
+  std::uint32_t lookedAtLine_ = 0;
+  bool lookedAtLineIsComment_ = false;
+};
 
 }  // namespace
 
@@ -186,22 +218,11 @@ FileEncoding guessEncoding(std::string_view bytes) {
   return firstInvalidUtf8(bytes) == std::string_view::npos ? FileEncoding::utf8 : FileEncoding::windows1252;
 }
 
-void checkCharacters(const IniDocument& document, FileEncoding encoding, std::vector<Finding>& findings) {
+void checkCharacters(const IniDocument& document, FileEncoding encoding, const LineIndex& lines,
+                     std::vector<Finding>& findings) {
   const std::string_view bytes = document.bytes();
   const std::size_t bodyStart = document.hasByteOrderMark() ? kByteOrderMark.size() : 0;
   const std::string_view body = bytes.substr(bodyStart);
-
-  std::size_t evidence = std::string_view::npos;  // where the encoding shows
-  std::string reason;
-  if (encoding == FileEncoding::utf8) {
-    evidence = firstNonAscii(body);
-    char32_t cp = 0;
-    const std::size_t len = decodeUtf8At(body, evidence, cp);
-    reason = "premier caractère non ASCII : " + inQuotes(body.substr(evidence, len));
-  } else if (encoding == FileEncoding::windows1252) {
-    evidence = firstInvalidUtf8(body);
-    reason = "l'octet " + hexByte(static_cast<unsigned char>(body[evidence])) + " n'est pas de l'UTF-8 valide";
-  }
 
   if (document.hasByteOrderMark()) {
     if (encoding == FileEncoding::windows1252) {
@@ -214,29 +235,21 @@ void checkCharacters(const IniDocument& document, FileEncoding encoding, std::ve
     }
   }
 
-  LineChecker checker(encoding, findings);
-  std::uint32_t number = 1;
-  std::size_t pos = bodyStart;
-  const std::size_t n = bytes.size();
-  bool evidenceReported = evidence == std::string_view::npos;
-  while (pos < n) {
-    const std::size_t start = pos;
-    bool special = false;
-    while (pos < n && bytes[pos] != '\n' && bytes[pos] != '\r') {
-      const auto c = static_cast<unsigned char>(bytes[pos]);
-      special |= c >= 0x7F || isControl(c);
-      ++pos;
-    }
-    const std::string_view line = bytes.substr(start, pos - start);
-    if (!evidenceReported && bodyStart + evidence < pos) {
-      const char* name = encoding == FileEncoding::utf8 ? "UTF-8" : "Windows-1252";
-      findings.push_back({number, Finding::Kind::note, std::string("encodage supposé : ") + name + " (" + reason + ")"});
-      evidenceReported = true;
-    }
-    if (special && !isCommentLine(line)) checker.check(line, number);
-    if (pos < n) pos += (bytes[pos] == '\r' && pos + 1 < n && bytes[pos + 1] == '\n') ? 2 : 1;
-    ++number;
+  if (encoding == FileEncoding::utf8) {
+    const std::size_t evidence = firstNonAscii(body);
+    char32_t cp = 0;
+    const std::size_t len = decodeUtf8At(body, evidence, cp);
+    findings.push_back({lines.lineOf(static_cast<std::uint32_t>(bodyStart + evidence)), Finding::Kind::note,
+                        "encodage supposé : UTF-8 (premier caractère non ASCII : " +
+                            inQuotes(body.substr(evidence, len)) + ")"});
+  } else if (encoding == FileEncoding::windows1252) {
+    const std::size_t evidence = firstInvalidUtf8(body);
+    findings.push_back({lines.lineOf(static_cast<std::uint32_t>(bodyStart + evidence)), Finding::Kind::note,
+                        "encodage supposé : Windows-1252 (l'octet " +
+                            hexByte(static_cast<unsigned char>(body[evidence])) + " n'est pas de l'UTF-8 valide)"});
   }
+
+  CharacterScanner(document, encoding, lines, findings).scan(bodyStart);
 }
 
 }  // namespace jactomat

@@ -15,6 +15,7 @@ namespace jactomat {
 FileEncoding guessEncoding(std::string_view bytesAfterByteOrderMark);
 
 // Appends the findings about characters. Comment lines are not looked at: they are never shown.
-void checkCharacters(const IniDocument& document, FileEncoding encoding, std::vector<Finding>& findings);
+void checkCharacters(const IniDocument& document, FileEncoding encoding, const LineIndex& lines,
+                     std::vector<Finding>& findings);
 
 }  // namespace jactomat

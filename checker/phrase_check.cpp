@@ -70,8 +70,8 @@ bool isZeroPaddedFragmentName(std::string_view name) {
 
 class PhraseChecker {
  public:
-  PhraseChecker(const IniDocument& document, CheckResult& result)
-      : doc_(document), result_(result), lines_(document.bytes()) {}
+  PhraseChecker(const IniDocument& document, const LineIndex& lines, CheckResult& result)
+      : doc_(document), result_(result), lines_(lines) {}
 
   void run() {
     sectionCount_ = doc_.consecutiveSectionCount();
@@ -245,7 +245,7 @@ class PhraseChecker {
 
   const IniDocument& doc_;
   CheckResult& result_;
-  LineIndex lines_;
+  const LineIndex& lines_;
   std::uint32_t sectionCount_ = 0;
 };
 
@@ -260,8 +260,9 @@ CheckResult checkPhraseFile(const IniDocument& document) {
   CheckResult result;
   const std::string_view bytes = document.bytes();
   result.encoding = guessEncoding(bytes.substr(document.hasByteOrderMark() ? 3 : 0));
-  checkCharacters(document, result.encoding, result.findings);
-  PhraseChecker(document, result).run();
+  const LineIndex lines(bytes);
+  checkCharacters(document, result.encoding, lines, result.findings);
+  PhraseChecker(document, lines, result).run();
   std::stable_sort(result.findings.begin(), result.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return result;
