@@ -1,6 +1,7 @@
 #include "phrase_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -126,7 +127,7 @@ class PhraseChecker {
       return;
     }
     const std::uint64_t meant = meantSectionNumber(name);
-    if (meant != 0 && meant != kHuge) {
+    if (meant != 0 && meant <= static_cast<std::uint64_t>(INT64_MAX)) {
       const std::string wanted = sectionName(static_cast<long long>(meant));
       add(line, "section " + show(section.name) + " jamais utilisée : le programme cherche " + inQuotes(wanted) +
                     " (le mot Section, une espace, le numéro sans zéro devant)");
@@ -146,7 +147,7 @@ class PhraseChecker {
     if (close == std::string_view::npos) return;
     std::string_view tail = bytes.substr(close + 1, lineEnd - close - 1);
     const std::size_t first = tail.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return;
+    if (first == std::string_view::npos || tail[first] == ';') return;  // nothing, or a comment as meant
     tail = tail.substr(first, tail.find_last_not_of(" \t") - first + 1);
     add(lineOf(section.lineStart), "texte après « ] » ignoré : " + inQuotes(fileTextToUtf8(tail, result_.encoding)));
   }

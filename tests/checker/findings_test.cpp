@@ -102,6 +102,7 @@ const std::vector<FindingCase> kCases = {
      "", 0},
     {"EverythingAllowed",
      "; commentaire\n\n[ section 2 ]\nP1=\" avec des blancs \"\np2=\n[SECTION 1]\np1='a'\n; fin \xC3\xA9\n", "", 0},
+    {"CommentAfterClosingBracket", "[Section 1] ; le d\xE9" "but\np1=a\n", "", 0},
     {"FrenchInUtf8", "[Section 1]\np1=" + utf8(u8"Ça, c’est l’été à Noël : « œuvre » — CAFÉ\u00A0! ÂME Œil Éa") + "\n", "", 0},
     {"FrenchInWindows1252", "[Section 1]\np1=\xC7" "a, c\x92" "est l\x92\xE9t\xE9 \xE0 No\xEBl : \xAB \x9C" "uvre \xBB \x97 CAF\xC9\xA0! \xC2ME\n", "", 0},
 };
