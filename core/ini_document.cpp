@@ -216,13 +216,17 @@ std::uint32_t IniDocument::consecutiveSectionCount() const {
 
 LineIndex::LineIndex(std::string_view bytes) {
   starts_.push_back(0);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r') {
-      if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      starts_.push_back(static_cast<std::uint32_t>(i + 1));
-    } else if (bytes[i] == '\n') {
-      starts_.push_back(static_cast<std::uint32_t>(i + 1));
+  const std::size_t n = bytes.size();
+  std::size_t nextCr = bytes.find('\r');
+  std::size_t nextLf = bytes.find('\n');
+  while (nextCr != std::string_view::npos || nextLf != std::string_view::npos) {
+    std::size_t end = std::min(nextCr, nextLf);
+    if (end == nextCr) {
+      if (end + 1 < n && bytes[end + 1] == '\n') ++end;
+      nextCr = bytes.find('\r', end + 1);
     }
+    if (nextLf <= end) nextLf = bytes.find('\n', end + 1);
+    starts_.push_back(static_cast<std::uint32_t>(end + 1));
   }
 }
 

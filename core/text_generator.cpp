@@ -14,9 +14,13 @@ std::int32_t TextGenerator::countSections() {
 }
 
 std::string TextGenerator::generateText(std::int32_t count) {
-  std::string text;
-  if (count <= 0) return text;
+  if (count <= 0) return std::string();
   random_.reseed(clock_());
+  return continueText(count);
+}
+
+std::string TextGenerator::continueText(std::int32_t count) {
+  std::string text;
   for (std::int32_t i = 1; i <= count; ++i) {
     text += ' ';
     text += generatePart(i);

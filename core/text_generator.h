@@ -19,6 +19,9 @@ class TextGenerator {
   std::int32_t countSections();
   // A whole text of `count` parts; empty for count <= 0.
   std::string generateText(std::int32_t count);
+  // The same, drawn with the current sequence instead of reseeding from the clock: after one reseed,
+  // consecutive calls give the texts that follow each other in that sequence.
+  std::string continueText(std::int32_t count);
   // The part of section `number`, drawn with the current sequence ("erreur" when the section has no
   // "p1").
   std::string generatePart(std::int32_t number);

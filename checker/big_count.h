@@ -1,0 +1,31 @@
+#pragma once
+// An exact whole number that grows without limit by multiplication: the number of different texts a
+// phrase file can make, which easily passes what 64 bits hold.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace jactomat {
+
+class BigCount {
+ public:
+  BigCount() = default;  // one
+  explicit BigCount(std::uint64_t value);
+
+  // Multiplies by `factor`; any value a section's fragment count can take.
+  void multiplyBy(std::uint32_t factor);
+  // The product of all factors, multiplied in as few passes over the digits as possible.
+  static BigCount productOf(const std::vector<std::uint32_t>& factors);
+
+  std::string toDecimal() const;
+  bool operator==(const BigCount&) const = default;
+
+ private:
+  void multiplyBySmall(std::uint64_t factor);  // factor <= kMaxSmallFactor
+
+  static constexpr std::uint64_t kBase = 1'000'000'000;  // each limb holds nine decimal digits
+  static constexpr std::uint64_t kMaxSmallFactor = std::uint64_t{1} << 33;
+  std::vector<std::uint32_t> limbs_{1};  // least significant first; no leading zero limbs except for 0
+};
+
+}  // namespace jactomat

@@ -1,0 +1,255 @@
+#include "character_check.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "text_encoding.h"
+
+namespace jactomat {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Length of the valid UTF-8 sequence at s[i] and its code point, or 0 when it is not valid UTF-8
+// (overlong forms, surrogates and code points past U+10FFFF are not).
+std::size_t decodeUtf8At(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  std::size_t len;
+  char32_t min;
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2, min = 0x80, cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, min = 0x800, cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, min = 0x10000, cp = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+// Offset of the first byte that is not part of valid UTF-8, or npos.
+std::size_t firstInvalidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t len = decodeUtf8At(s, i, cp);
+    if (len == 0) return i;
+    i += len;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t firstNonAscii(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string hexByte(unsigned value) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "0x%02X", value & 0xFF);
+  return buffer;
+}
+
+std::string codePointName(char32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
+}
+
+constexpr bool isControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+constexpr bool isContinuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
+constexpr bool isUnassignedInWindows1252(unsigned char c) {
+  return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+// Length of a UTF-8 sequence at v[i] of the kind that, read as Windows-1252, gives the usual signs of
+// mis-encoded French text: "Ã©" for "é", "Â " for a no-break space, "â€™" for "’", "Å“" for "œ".
+// Only these lead bytes are looked at, so that ordinary text is never taken for such a sign.
+std::size_t utf8SequenceSeenAsWindows1252(std::string_view v, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(v[i]);
+  if ((lead == 0xC2 || lead == 0xC3 || lead == 0xC5) && i + 1 < v.size() &&
+      isContinuation(static_cast<unsigned char>(v[i + 1]))) {
+    return 2;
+  }
+  if (lead == 0xE2 && i + 2 < v.size() && isContinuation(static_cast<unsigned char>(v[i + 1])) &&
+      isContinuation(static_cast<unsigned char>(v[i + 2]))) {
+    return 3;
+  }
+  return 0;
+}
+
+// Looks at the few bytes that can start a finding; everything else is passed over in one quick loop.
+class CharacterScanner {
+ public:
+  CharacterScanner(const IniDocument& document, FileEncoding encoding, const LineIndex& lines,
+                   std::vector<Finding>& findings)
+      : bytes_(document.bytes()), encoding_(encoding), lines_(lines), findings_(findings) {
+    for (unsigned c = 0; c < 0x20; ++c) interesting_[c] = c != '\t' && c != '\n' && c != '\r';
+    interesting_[0x7F] = true;
+    if (encoding == FileEncoding::windows1252) {
+      for (const unsigned c : {0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xC2, 0xC3, 0xC5, 0xE2}) interesting_[c] = true;
+    } else if (encoding == FileEncoding::utf8) {
+      interesting_[0xC2] = interesting_[0xC3] = true;  // C1 controls; "Ã", "Â", "Å", "â" read back from UTF-8
+    }
+  }
+
+  void scan(std::size_t from) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
+    const std::size_t n = bytes_.size();
+    std::size_t i = from;
+    // Eight bytes at a time while they are all printable ASCII; a byte below 0x20, 0x7F or above
+    // (and now and then a harmless false alarm) sends the eight through the table one by one.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      const std::uint64_t notDel = word ^ (0x7F * kOnes);
+      const std::uint64_t maybe = word | ((word - 0x20 * kOnes) & ~word) | ((notDel - kOnes) & ~notDel);
+      if ((maybe & kHighs) != 0) {
+        for (std::size_t k = i; k < i + 8; ++k) {
+          if (interesting_[data[k]]) look(k);
+        }
+      }
+      i += 8;
+    }
+    for (; i < n; ++i) {
+      if (interesting_[data[i]]) look(i);
+    }
+  }
+
+ private:
+  enum Kind { control, misConverted, misEncoded, kindCount };
+
+  void look(std::size_t i) {
+    const auto c = static_cast<unsigned char>(bytes_[i]);
+    if (isControl(c)) {
+      report(control, i, [&] { return "caractère de contrôle " + hexByte(c) + " : il s'affichera mal ou pas du tout"; });
+    } else if (encoding_ == FileEncoding::windows1252) {
+      if (isUnassignedInWindows1252(c)) {
+        report(misConverted, i, [&] {
+          return "octet " + hexByte(c) + " sans caractère en Windows-1252 : sans doute un caractère mal converti";
+        });
+      } else if (const std::size_t len = utf8SequenceSeenAsWindows1252(bytes_, i); len != 0) {
+        report(misEncoded, i, [&] {
+          const std::string_view meant = bytes_.substr(i, len);
+          return inQuotes(meant) +
+                 " est écrit en UTF-8 alors que le fichier semble en Windows-1252 : selon le texte tiré, il "
+                 "s'affichera " +
+                 inQuotes(meant) + " ou " + inQuotes(windows1252ToUtf8(meant));
+        });
+      }
+    } else if (i + 1 < bytes_.size()) {
+      const auto next = static_cast<unsigned char>(bytes_[i + 1]);
+      if (c == 0xC2 && next <= 0x9F) {
+        report(misConverted, i, [&] {
+          return "caractère de contrôle " + codePointName(next) + " : sans doute " +
+                 (isUnassignedInWindows1252(next) ? std::string("un caractère mal converti")
+                                                  : inQuotes(windows1252ToUtf8(bytes_.substr(i + 1, 1))) + " mal converti");
+        });
+      } else if (c == 0xC3 && (next == 0x82 || next == 0x83 || next == 0x85 || next == 0xA2)) {
+        // Read back as Windows-1252, a few characters from here may form a UTF-8 sequence.
+        std::size_t end = i;
+        while (end < bytes_.size() && end - i < 12 && bytes_[end] != '\n' && bytes_[end] != '\r') ++end;
+        const std::string asWindows1252 = utf8ToWindows1252(bytes_.substr(i, end - i));
+        if (const std::size_t len = utf8SequenceSeenAsWindows1252(asWindows1252, 0); len != 0) {
+          report(misEncoded, i, [&] {
+            const std::string_view meant = std::string_view(asWindows1252).substr(0, len);
+            return inQuotes(windows1252ToUtf8(meant)) + " ressemble à " + inQuotes(meant) +
+                   " mal encodé (du texte UTF-8 relu comme du Windows-1252)";
+          });
+        }
+      }
+    }
+  }
+
+  // One finding of each kind per line, none in comment lines (they are never shown).
+  template <typename Message>
+  void report(Kind kind, std::size_t offset, Message message) {
+    const std::uint32_t line = lines_.lineOf(static_cast<std::uint32_t>(offset));
+    if (lastReported_[kind] == line || isInComment(offset, line)) return;
+    lastReported_[kind] = line;
+    findings_.push_back({line, Finding::Kind::problem, message()});
+  }
+
+  bool isInComment(std::size_t offset, std::uint32_t line) {
+    if (line != lookedAtLine_) {
+      std::size_t start = offset;
+      while (start > 0 && bytes_[start - 1] != '\n' && bytes_[start - 1] != '\r') --start;
+      if (start == 0 && bytes_.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
+      const std::size_t first = bytes_.find_first_not_of(" \t", start);
+      lookedAtLine_ = line;
+      lookedAtLineIsComment_ = first < offset && bytes_[first] == ';';
+    }
+    return lookedAtLineIsComment_;
+  }
+
+  std::string_view bytes_;
+  FileEncoding encoding_;
+  const LineIndex& lines_;
+  std::vector<Finding>& findings_;
+  bool interesting_[256] = {};
+  std::uint32_t lastReported_[kindCount] = {};
+  std::uint32_t lookedAtLine_ = 0;
+  bool lookedAtLineIsComment_ = false;
+};
+
+}  // namespace
+
+FileEncoding guessEncoding(std::string_view bytes) {
+  if (firstNonAscii(bytes) == std::string_view::npos) return FileEncoding::ascii;
+  return firstInvalidUtf8(bytes) == std::string_view::npos ? FileEncoding::utf8 : FileEncoding::windows1252;
+}
+
+void checkCharacters(const IniDocument& document, FileEncoding encoding, const LineIndex& lines,
+                     std::vector<Finding>& findings) {
+  const std::string_view bytes = document.bytes();
+  const std::size_t bodyStart = document.hasByteOrderMark() ? kByteOrderMark.size() : 0;
+  const std::string_view body = bytes.substr(bodyStart);
+
+  if (document.hasByteOrderMark()) {
+    if (encoding == FileEncoding::windows1252) {
+      findings.push_back({1, Finding::Kind::problem,
+                          "marque d'ordre des octets UTF-8 (BOM) en tête d'un fichier qui n'est pas de l'UTF-8 "
+                          "valide : encodages mélangés"});
+    } else {
+      findings.push_back({1, Finding::Kind::note,
+                          "marque d'ordre des octets UTF-8 (BOM) en tête du fichier : le programme la saute"});
+    }
+  }
+
+  if (encoding == FileEncoding::utf8) {
+    const std::size_t evidence = firstNonAscii(body);
+    char32_t cp = 0;
+    const std::size_t len = decodeUtf8At(body, evidence, cp);
+    findings.push_back({lines.lineOf(static_cast<std::uint32_t>(bodyStart + evidence)), Finding::Kind::note,
+                        "encodage supposé : UTF-8 (premier caractère non ASCII : " +
+                            inQuotes(body.substr(evidence, len)) + ")"});
+  } else if (encoding == FileEncoding::windows1252) {
+    const std::size_t evidence = firstInvalidUtf8(body);
+    findings.push_back({lines.lineOf(static_cast<std::uint32_t>(bodyStart + evidence)), Finding::Kind::note,
+                        "encodage supposé : Windows-1252 (l'octet " +
+                            hexByte(static_cast<unsigned char>(body[evidence])) + " n'est pas de l'UTF-8 valide)"});
+  }
+
+  CharacterScanner(document, encoding, lines, findings).scan(bodyStart);
+}
+
+}  // namespace jactomat

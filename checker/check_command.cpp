@@ -1,0 +1,249 @@
+#include "check_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "file_lookup.h"
+#include "ini_document.h"
+#include "names.h"
+#include "phrase_check.h"
+#include "phrase_file.h"
+#include "terminal_text.h"
+#include "text_encoding.h"
+#include "text_generator.h"
+
+#ifndef JACTOMAT_VERSION
+#define JACTOMAT_VERSION "inconnue"
+#endif
+
+namespace jactomat {
+namespace {
+
+constexpr std::string_view kProgram = "jactomat-check";
+
+constexpr std::string_view kHelp =
+    "Usage : jactomat-check [--texts N] [FICHIER]\n"
+    "Vérifie un fichier de phrases de Jactomat Universel et dit ce que le programme en fera.\n"
+    "\n"
+    "Sans FICHIER, vérifie le fichier que le programme lirait dans le dossier courant :\n"
+    "jactomat.ini, ou le même nom écrit avec d'autres majuscules (Jactomat.ini).\n"
+    "\n"
+    "Chaque constat tient sur une ligne « fichier:ligne: message » : sections jamais\n"
+    "utilisées, fragments jamais tirés, sections sans « p1 », doublons, lignes ignorées,\n"
+    "fragments coupés, encodage du fichier, caractères qui semblent mal encodés.\n"
+    "Suit un résumé : sections utilisées, fragments par section et nombre de textes\n"
+    "possibles.\n"
+    "\n"
+    "Options :\n"
+    "  --texts N   n'affiche que N textes, un par ligne, tirés comme la fenêtre les tire\n"
+    "              (le premier est celui que la fenêtre montrerait au même instant)\n"
+    "  --help      affiche cette aide\n"
+    "  --version   affiche la version\n"
+    "\n"
+    "Code de sortie : 0 si rien n'est à corriger, 1 si des problèmes ont été trouvés,\n"
+    "2 si le fichier ne peut pas être lu ou si la ligne de commande est incorrecte.\n";
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::optional<std::uint64_t> texts;
+  std::optional<std::string> file;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+std::uint64_t parseCount(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw UsageError{"nombre de textes incorrect : " + inQuotes(text)};
+  }
+  return value;
+}
+
+Options parseArguments(const std::vector<std::string>& arguments) {
+  Options options;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+      if (argument == "--") {
+        optionsEnded = true;
+      } else if (argument == "--help" || argument == "-h") {
+        options.help = true;
+      } else if (argument == "--version") {
+        options.version = true;
+      } else if (argument == "--texts") {
+        if (i + 1 == arguments.size()) throw UsageError{"il manque le nombre de textes après --texts"};
+        options.texts = parseCount(arguments[++i]);
+      } else if (argument.starts_with("--texts=")) {
+        options.texts = parseCount(std::string_view(argument).substr(8));
+      } else {
+        throw UsageError{"option inconnue : " + inQuotes(argument)};
+      }
+    } else if (options.file) {
+      throw UsageError{"un seul fichier à la fois"};
+    } else {
+      options.file = argument;
+    }
+  }
+  return options;
+}
+
+// The file's bytes, or why they cannot be read.
+struct FileContent {
+  std::optional<std::string> bytes;
+  std::string error;
+};
+
+std::string openError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "fichier introuvable";
+    case EACCES:
+    case EPERM:
+      return "lecture non autorisée";
+    default:
+      return "lecture impossible (erreur " + std::to_string(error) + ")";
+  }
+}
+
+FileContent readWholeFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {std::nullopt, openError(errno)};
+  FileContent content;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    content.error = openError(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    content.error = "ce n'est pas un fichier ordinaire";
+  } else if (static_cast<std::uint64_t>(st.st_size) >= IniDocument::kNone) {
+    content.error = "fichier de 4 Gio ou plus : le programme le lit comme un fichier sans section";
+  } else {
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t used = 0;
+    for (;;) {
+      if (used == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);
+      const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+      if (got == 0) break;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        content.error = openError(errno);
+        break;
+      }
+      used += static_cast<std::size_t>(got);
+    }
+    if (content.error.empty()) {
+      bytes.resize(used);
+      content.bytes = std::move(bytes);
+    }
+  }
+  ::close(fd);
+  return content;
+}
+
+std::string countOf(std::uint64_t count, std::string_view word) {
+  return std::to_string(count) + " " + std::string(word) + (count > 1 ? "s" : "");
+}
+
+void printReport(std::ostream& out, std::string_view shownName, const CheckResult& result) {
+  std::uint64_t problems = 0;
+  std::uint64_t notes = 0;
+  for (const Finding& finding : result.findings) {
+    out << shownName << ':' << finding.line << ": ";
+    if (finding.kind == Finding::Kind::note) {
+      out << "remarque : ";
+      ++notes;
+    } else {
+      ++problems;
+    }
+    out << finding.message << '\n';
+  }
+
+  out << "Encodage supposé : ";
+  switch (result.encoding) {
+    case FileEncoding::ascii: out << "ASCII (identique en Windows-1252 et en UTF-8)\n"; break;
+    case FileEncoding::utf8: out << "UTF-8\n"; break;
+    case FileEncoding::windows1252: out << "Windows-1252\n"; break;
+  }
+  const std::size_t sections = result.fragmentCounts.size();
+  out << "Sections utilisées : " << sections;
+  if (sections == 0) out << " (le texte est toujours vide)";
+  out << '\n';
+  for (std::size_t i = 0; i < sections; ++i) {
+    const std::uint32_t count = result.fragmentCounts[i];
+    out << "  " << sectionName(static_cast<long long>(i + 1)) << " : ";
+    if (count == 0) {
+      out << "aucun fragment (partie « " << kMissingFragment << " »)\n";
+    } else {
+      out << countOf(count, "fragment") << '\n';
+    }
+  }
+  out << "Textes possibles : " << result.textCount.toDecimal() << '\n';
+  out << "Bilan : " << (problems == 0 ? std::string("aucun problème") : countOf(problems, "problème"));
+  if (notes != 0) out << ", " << countOf(notes, "remarque");
+  out << '\n';
+}
+
+void printTexts(std::ostream& out, const std::filesystem::path& path, std::uint64_t count, const Clock& clock) {
+  PhraseFile file(path.parent_path(), PhraseFile::Caching::keepParsed, path.filename().string());
+  TextGenerator generator(file, clock);
+  const std::int32_t sections = generator.countSections();
+  generator.random().reseed(clock());
+  for (std::uint64_t i = 0; i < count; ++i) out << printable(phraseTextToUtf8(generator.continueText(sections))) << '\n';
+}
+
+}  // namespace
+
+int runCheckCommand(const std::vector<std::string>& arguments, const CommandContext& context) {
+  Options options;
+  try {
+    options = parseArguments(arguments);
+  } catch (const UsageError& error) {
+    context.err << kProgram << " : " << error.message << "\nEssayez « " << kProgram << " --help ».\n";
+    return kCannotRead;
+  }
+  if (options.help) {
+    context.out << kHelp;
+    return kNothingWrong;
+  }
+  if (options.version) {
+    context.out << kProgram << " (Jactomat Universel) " << JACTOMAT_VERSION << '\n';
+    return kNothingWrong;
+  }
+
+  std::filesystem::path path;
+  std::string shownName;
+  if (options.file) {
+    path = context.workingFolder / *options.file;
+    shownName = *options.file;
+  } else {
+    path = findIgnoringCase(context.workingFolder, kPhraseFileName);
+    shownName = path.filename().string();
+  }
+
+  FileContent content = readWholeFile(path);
+  if (!content.bytes) {
+    context.err << kProgram << " : " << printable(shownName) << " : " << content.error << '\n';
+    return kCannotRead;
+  }
+  if (options.texts) {
+    printTexts(context.out, path, *options.texts, context.clock);
+    return kNothingWrong;
+  }
+  const IniDocument document = IniDocument::parse(std::move(*content.bytes));
+  const CheckResult result = checkPhraseFile(document);
+  printReport(context.out, printable(shownName), result);
+  return result.hasProblems() ? kProblemsFound : kNothingWrong;
+}
+
+}  // namespace jactomat

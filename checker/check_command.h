@@ -1,0 +1,29 @@
+#pragma once
+// The jactomat-check command: reads its arguments, checks the phrase file or draws texts from it, and
+// tells the exit status.
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+
+namespace jactomat {
+
+enum ExitStatus : int {
+  kNothingWrong = 0,
+  kProblemsFound = 1,
+  kCannotRead = 2,  // the file cannot be read, or the command line is wrong
+};
+
+struct CommandContext {
+  std::filesystem::path workingFolder;  // where the default phrase file is looked for; empty: the current folder
+  Clock clock;                          // seeds the texts of --texts
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// `arguments` without the program name.
+int runCheckCommand(const std::vector<std::string>& arguments, const CommandContext& context);
+
+}  // namespace jactomat

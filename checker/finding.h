@@ -1,0 +1,18 @@
+#pragma once
+// One thing the checker has to say about a line of a phrase file.
+#include <cstdint>
+#include <string>
+
+namespace jactomat {
+
+struct Finding {
+  enum class Kind {
+    problem,  // something the program does not do as the writer most likely meant
+    note,     // how the program reads the file, for information
+  };
+  std::uint32_t line = 1;  // 1-based
+  Kind kind = Kind::problem;
+  std::string message;  // UTF-8, in French
+};
+
+}  // namespace jactomat

@@ -1,0 +1,16 @@
+// jactomat-check: tells the writer of a phrase file what the program will do with it.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "check_command.h"
+#include "clock.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const jactomat::CommandContext context{{}, jactomat::millisecondsSinceMidnightUtc, std::cout, std::cerr};
+  const int status = jactomat::runCheckCommand(arguments, context);
+  std::cout.flush();
+  return status;
+}
