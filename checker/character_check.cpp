@@ -11,34 +11,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Length of the valid UTF-8 sequence at s[i] and its code point, or 0 when it is not valid UTF-8
-// (overlong forms, surrogates and code points past U+10FFFF are not).
-std::size_t decodeUtf8At(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t len;
-  char32_t min;
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    len = 2, min = 0x80, cp = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, min = 0x800, cp = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, min = 0x10000, cp = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
-
 // Offset of the first byte that is not part of valid UTF-8, or npos.
 std::size_t firstInvalidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
@@ -47,7 +19,7 @@ std::size_t firstInvalidUtf8(std::string_view s) {
       continue;
     }
     char32_t cp = 0;
-    const std::size_t len = decodeUtf8At(s, i, cp);
+    const std::size_t len = decodeUtf8(s, i, cp);
     if (len == 0) return i;
     i += len;
   }
@@ -238,7 +210,7 @@ void checkCharacters(const IniDocument& document, FileEncoding encoding, const L
   if (encoding == FileEncoding::utf8) {
     const std::size_t evidence = firstNonAscii(body);
     char32_t cp = 0;
-    const std::size_t len = decodeUtf8At(body, evidence, cp);
+    const std::size_t len = decodeUtf8(body, evidence, cp);
     findings.push_back({lines.lineOf(static_cast<std::uint32_t>(bodyStart + evidence)), Finding::Kind::note,
                         "encodage supposé : UTF-8 (premier caractère non ASCII : " +
                             inQuotes(body.substr(evidence, len)) + ")"});
