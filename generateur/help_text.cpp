@@ -1,12 +1,11 @@
 #include "help_text.h"
 
-#include <algorithm>
-
 namespace jactomat {
 
 QString framedAddressLine(const QString& authorAddress) {
   const QString line = QStringLiteral("*        ") + authorAddress;
-  return line.leftJustified(std::max<qsizetype>(kHelpFrameWidth - 1, line.size() + 1), u' ') + u'*';
+  if (line.size() < kHelpFrameWidth) return line.leftJustified(kHelpFrameWidth - 1, u' ') + u'*';
+  return line + QStringLiteral(" *");
 }
 
 QStringList helpLines(const QString& authorAddress) {
