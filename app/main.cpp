@@ -2,10 +2,12 @@
 #include <memory>
 
 #include "application.h"
+#include "font_warm_up.h"
 #include "frm_main.h"
 
 int main(int argc, char** argv) {
   (void)argc;
+  const jactomat::FontWarmUp fontWarmUp;
   int ownArgumentCount = 1;  // the program takes no arguments: only its name is handed on
   jactomat::Application application(ownArgumentCount, argv);
   return application.runMainWindow(

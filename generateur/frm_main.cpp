@@ -36,7 +36,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, const QS
   return label;
 }
 
-SpeedButton* makeButton(QWidget* parent, const char* name, int left, int top, const QString& glyph,
+SpeedButton* makeButton(QWidget* parent, const char* name, int left, int top, const QImage& glyph,
                         const QString& hint) {
   auto* button = new SpeedButton(parent, glyph, hint);
   button->setObjectName(QString::fromLatin1(name));
@@ -57,7 +57,6 @@ WindowSetup WindowSetup::forUser() {
 }
 
 TfrmMain::TfrmMain(WindowSetup setup) : phraseFile_(std::move(setup.folder)), generator_(phraseFile_, std::move(setup.clock)) {
-  loadProgramResources();
   installFontStandIns();
 
   setObjectName(QStringLiteral("frmMain"));
@@ -122,12 +121,12 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   GoWeb->setObjectName(QStringLiteral("GoWeb"));
   GoWeb->setGeometry(480, 233, 9, 0);
 
-  btnGeneration = makeButton(this, "btnGeneration", 56, 368, kGenerationGlyph, QStringLiteral("Jact-Génération"));
-  btnCopier = makeButton(this, "btnCopier", 144, 368, kCopierGlyph,
+  btnGeneration = makeButton(this, "btnGeneration", 56, 368, generationGlyph(), QStringLiteral("Jact-Génération"));
+  btnCopier = makeButton(this, "btnCopier", 144, 368, copierGlyph(),
                          QStringLiteral("Copier/Sauver dans le fichier Jact.txt"));
-  btnHelp = makeButton(this, "btnHelp", 232, 367, kHelpGlyph, QStringLiteral("Aide"));
-  btnGo = makeButton(this, "btnGo", 320, 367, kGoGlyph, QStringLiteral(";o)"));
-  btnQuitter = makeButton(this, "btnQuitter", 408, 368, kQuitterGlyph, QStringLiteral("Quitter l'application"));
+  btnHelp = makeButton(this, "btnHelp", 232, 367, helpGlyph(), QStringLiteral("Aide"));
+  btnGo = makeButton(this, "btnGo", 320, 367, goGlyph(), QStringLiteral(";o)"));
+  btnQuitter = makeButton(this, "btnQuitter", 408, 368, quitterGlyph(), QStringLiteral("Quitter l'application"));
 
   setTabOrder(mmoJact, GoWeb);
   mmoJact->setFocus();

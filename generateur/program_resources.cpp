@@ -1,18 +1,37 @@
 #include "program_resources.h"
 
-// Q_INIT_RESOURCE declares a function of the global namespace, so it is called from there.
-static void initJactomatResources() { Q_INIT_RESOURCE(jactomat); }
+#include <QPixmap>
 
 namespace jactomat {
+namespace pictures {
+#include "glyphs/aide.xpm"
+#include "glyphs/copier.xpm"
+#include "glyphs/generation.xpm"
+#include "glyphs/go.xpm"
+#include "glyphs/quitter.xpm"
+#include "icons/jactomat_icon.h"
+}  // namespace pictures
 
-void loadProgramResources() { initJactomatResources(); }
+namespace {
+
+QPixmap iconPixmap(const unsigned int* pixels, int size) {
+  const QImage image(reinterpret_cast<const uchar*>(pixels), size, size, size * 4, QImage::Format_ARGB32);
+  return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+QImage generationGlyph() { return QImage(pictures::generation); }
+QImage copierGlyph() { return QImage(pictures::copier); }
+QImage helpGlyph() { return QImage(pictures::aide); }
+QImage goGlyph() { return QImage(pictures::go); }
+QImage quitterGlyph() { return QImage(pictures::quitter); }
 
 QIcon programIcon() {
-  loadProgramResources();
   QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128}) {
-    icon.addFile(QStringLiteral(":/icons/jactomat-%1.png").arg(size), QSize(size, size));
-  }
+  icon.addPixmap(iconPixmap(pictures::jactomat_icon_16, 16));
+  icon.addPixmap(iconPixmap(pictures::jactomat_icon_32, 32));
+  icon.addPixmap(iconPixmap(pictures::jactomat_icon_48, 48));
   return icon;
 }
 

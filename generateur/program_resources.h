@@ -1,20 +1,20 @@
 #pragma once
-// The pictures built into the program: the buttons' glyphs and the program's icon.
+// The pictures built into the program: the buttons' glyphs and the program's icon. They are compiled
+// in (the glyphs as XPM, which is C source; the icon as pixel arrays), so that showing them needs no
+// file and no image plugin at start-up.
 #include <QIcon>
-#include <QString>
+#include <QImage>
 
 namespace jactomat {
 
-inline const QString kGenerationGlyph = QStringLiteral(":/glyphs/generation.xpm");
-inline const QString kCopierGlyph = QStringLiteral(":/glyphs/copier.xpm");
-inline const QString kHelpGlyph = QStringLiteral(":/glyphs/aide.xpm");
-inline const QString kGoGlyph = QStringLiteral(":/glyphs/go.xpm");
-inline const QString kQuitterGlyph = QStringLiteral(":/glyphs/quitter.xpm");
+QImage generationGlyph();
+QImage copierGlyph();
+QImage helpGlyph();
+QImage goGlyph();
+QImage quitterGlyph();
 
-// Makes the built-in pictures available (they live in a static library); safe to call again.
-void loadProgramResources();
-
-// The program's icon, from 16 x 16 pixels up.
+// The program's icon for title bars and task bars: 16, 32 and 48 pixels. The desktop's larger ones are
+// installed files.
 QIcon programIcon();
 
 }  // namespace jactomat

@@ -34,12 +34,9 @@ QStyle* hintTimingStyle() {
 
 }  // namespace
 
-SpeedButton::SpeedButton(QWidget* parent, const QString& glyphFile, const QString& hint) : QAbstractButton(parent) {
-  const QImage picture(glyphFile);
-  if (picture.isNull()) {
-    throw std::runtime_error("Image de bouton illisible : " + glyphFile.toStdString());
-  }
-  glyph_ = QPixmap::fromImage(withTransparentKey(picture));
+SpeedButton::SpeedButton(QWidget* parent, const QImage& glyph, const QString& hint) : QAbstractButton(parent) {
+  if (glyph.isNull()) throw std::runtime_error("Image du bouton \"" + hint.toStdString() + "\" illisible");
+  glyph_ = QPixmap::fromImage(withTransparentKey(glyph));
   setFocusPolicy(Qt::NoFocus);
   setPalette(withSystemEdges(palette()));
   setStyle(hintTimingStyle());

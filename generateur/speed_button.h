@@ -17,8 +17,8 @@ class SpeedButton : public QAbstractButton {
   static constexpr int kHintPauseMs = 500;
   static constexpr int kHintShowMs = 2500;
 
-  // Throws when the glyph picture cannot be read.
-  SpeedButton(QWidget* parent, const QString& glyphFile, const QString& hint);
+  // Throws when the glyph picture is missing.
+  SpeedButton(QWidget* parent, const QImage& glyph, const QString& hint);
 
   const QPixmap& glyph() const { return glyph_; }
   QSize sizeHint() const override;

@@ -3,6 +3,11 @@
 # phrase file) and for a minimal Qt 6 window, side by side over several runs. Prints the medians and
 # their ratio; the goal is jactomat within 1.3 times the minimal window.
 set -euo pipefail
+# Both programs run in a private D-Bus session, as on any desktop: without one, each Qt program would
+# first try to start a bus of its own.
+if [ -z "${JACTOMAT_BENCH_SESSION:-}" ]; then
+  JACTOMAT_BENCH_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
 build=$(realpath "${1:-build}")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${RUNS:-15}
