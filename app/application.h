@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "handler_failures.h"
+#include "start_up_warm_up.h"
 
 namespace jactomat {
 
@@ -38,6 +39,8 @@ class Application : public QApplication, public HandlerFailureReport {
 
  private:
   void showStopBox(const QString& title, const QString& message);
+
+  SessionBusWarmUp sessionBusWarmUp_;
 };
 
 }  // namespace jactomat

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "application.h"
-#include "font_warm_up.h"
 #include "frm_main.h"
+#include "start_up_warm_up.h"
 
 int main(int argc, char** argv) {
   (void)argc;

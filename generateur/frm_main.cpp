@@ -75,6 +75,34 @@ TfrmMain::TfrmMain(WindowSetup setup) : phraseFile_(std::move(setup.folder)), ge
 }
 
 void TfrmMain::createControls(const PageOpener& openPage) {
+  // The controls without text come first: while they are made, the accessibility bridge's connection
+  // to the session bus, which the first label text waits for, is being set up (see Application).
+  mmoJact = new QPlainTextEdit(this);
+  mmoJact->setObjectName(QStringLiteral("mmoJact"));
+  mmoJact->setGeometry(16, 192, 473, 169);
+  mmoJact->setFont(windowFont(kComicFamily, 13));
+  QPalette boxPalette = withSystemEdges(QApplication::palette());
+  boxPalette.setColor(QPalette::Base, kWindowColour);
+  boxPalette.setColor(QPalette::Text, kWindowTextColour);
+  mmoJact->setPalette(boxPalette);
+  mmoJact->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  mmoJact->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mmoJact->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  mmoJact->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmoJact->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mmoJact->setTabChangesFocus(true);
+
+  GoWeb = new WebPageOpener(this, openPage);
+  GoWeb->setObjectName(QStringLiteral("GoWeb"));
+  GoWeb->setGeometry(480, 233, 9, 0);
+
+  btnGeneration = makeButton(this, "btnGeneration", 56, 368, generationGlyph(), QStringLiteral("Jact-Génération"));
+  btnCopier = makeButton(this, "btnCopier", 144, 368, copierGlyph(),
+                         QStringLiteral("Copier/Sauver dans le fichier Jact.txt"));
+  btnHelp = makeButton(this, "btnHelp", 232, 367, helpGlyph(), QStringLiteral("Aide"));
+  btnGo = makeButton(this, "btnGo", 320, 367, goGlyph(), QStringLiteral(";o)"));
+  btnQuitter = makeButton(this, "btnQuitter", 408, 368, quitterGlyph(), QStringLiteral("Quitter l'application"));
+
   const QFont labelFont = windowFont(kSansFamily, 13);
 
   lblTitre = makeLabel(this, "lblTitre", 176, 0, QStringLiteral("Jactomat. v1.0"), windowFont(kComicFamily, 20),
@@ -101,32 +129,6 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   lbl1 = makeLabel(this, "lbl1", 32, 152, QStringLiteral("Alors le Jactomat Universel est pour vous."), labelFont,
                    kWindowColour);
   lbl2 = makeLabel(this, "lbl2", 32, 168, QStringLiteral("Cliquez. Copiez. Envoyez."), labelFont, kWindowColour);
-
-  mmoJact = new QPlainTextEdit(this);
-  mmoJact->setObjectName(QStringLiteral("mmoJact"));
-  mmoJact->setGeometry(16, 192, 473, 169);
-  mmoJact->setFont(windowFont(kComicFamily, 13));
-  QPalette boxPalette = withSystemEdges(QApplication::palette());
-  boxPalette.setColor(QPalette::Base, kWindowColour);
-  boxPalette.setColor(QPalette::Text, kWindowTextColour);
-  mmoJact->setPalette(boxPalette);
-  mmoJact->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-  mmoJact->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  mmoJact->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  mmoJact->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mmoJact->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mmoJact->setTabChangesFocus(true);
-
-  GoWeb = new WebPageOpener(this, openPage);
-  GoWeb->setObjectName(QStringLiteral("GoWeb"));
-  GoWeb->setGeometry(480, 233, 9, 0);
-
-  btnGeneration = makeButton(this, "btnGeneration", 56, 368, generationGlyph(), QStringLiteral("Jact-Génération"));
-  btnCopier = makeButton(this, "btnCopier", 144, 368, copierGlyph(),
-                         QStringLiteral("Copier/Sauver dans le fichier Jact.txt"));
-  btnHelp = makeButton(this, "btnHelp", 232, 367, helpGlyph(), QStringLiteral("Aide"));
-  btnGo = makeButton(this, "btnGo", 320, 367, goGlyph(), QStringLiteral(";o)"));
-  btnQuitter = makeButton(this, "btnQuitter", 408, 368, quitterGlyph(), QStringLiteral("Quitter l'application"));
 
   setTabOrder(mmoJact, GoWeb);
   mmoJact->setFocus();
