@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Start-up time under Xvfb: from launch to the window mapped on screen, for jactomat (with the sample
+# phrase file) and for a minimal Qt 6 window, side by side over several runs. Prints the medians and
+# their ratio; the goal is jactomat within 1.3 times the minimal window.
+set -euo pipefail
+# Both programs run in a private D-Bus session, as on any desktop: without one, each Qt program would
+# first try to start a bus of its own.
+if [ -z "${JACTOMAT_BENCH_SESSION:-}" ]; then
+  JACTOMAT_BENCH_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+build=$(realpath "${1:-build}")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+runs=${RUNS:-15}
+jactomat="$build/app/jactomat"
+minimal="$build/bench/startup/minimal_qt_window"
+timer="$build/bench/startup/window_map_timer"
+work=$(mktemp -d)
+xvfb_pid=
+
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+cp "$root/sample/jactomat.ini" "$work/"
+cd "$work"
+
+# Microseconds from launch until a window of that caption is mapped.
+time_to_window() { "$timer" "$2" "$1" 2>/dev/null; }
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# One run of each first, so that both find the font and plugin caches warm.
+time_to_window "$minimal" "Minimal Qt 6 window" >/dev/null
+time_to_window "$jactomat" "Le Jactomat Universel v1.0" >/dev/null
+
+: >"$work/minimal.us"
+: >"$work/jactomat.us"
+for _ in $(seq "$runs"); do
+  time_to_window "$minimal" "Minimal Qt 6 window" >>"$work/minimal.us"
+  time_to_window "$jactomat" "Le Jactomat Universel v1.0" >>"$work/jactomat.us"
+done
+
+minimal_median=$(median <"$work/minimal.us")
+jactomat_median=$(median <"$work/jactomat.us")
+awk -v m="$minimal_median" -v j="$jactomat_median" -v n="$runs" 'BEGIN {
+  ratio = j / m
+  printf "start-up to window on screen, median of %d runs under Xvfb\n", n
+  printf "  minimal Qt 6 window   %8.1f ms\n", m / 1000
+  printf "  jactomat (sample)     %8.1f ms\n", j / 1000
+  printf "  ratio                 %8.2fx   (goal <= 1.30x: %s)\n", ratio, ratio <= 1.3 ? "met" : "MISSED"
+}'

@@ -1,0 +1,11 @@
+#include "author_site.h"
+
+namespace jactomat {
+
+std::string authorHost() { return JACTOMAT_AUTHOR_HOST; }
+
+std::string authorAddress() { return "http://" + authorHost(); }
+
+std::string authorPage() { return authorAddress() + "/hello.html"; }
+
+}  // namespace jactomat

@@ -1,0 +1,89 @@
+#pragma once
+// The main window "Le Jactomat Universel v1.0": the title, the author's address, seven labels in a
+// lowered frame, the text box mmoJact and, under it, five picture buttons: generate, copy/save, help,
+// visit and quit. The generator's work is done by core/; the window only hands it on.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "bevel.h"
+#include "clock.h"
+#include "phrase_file.h"
+#include "speed_button.h"
+#include "text_generator.h"
+#include "web_page_opener.h"
+
+namespace jactomat {
+
+// What the window takes from its surroundings.
+struct WindowSetup {
+  std::filesystem::path folder;  // where the phrase file is looked up
+  Clock clock;                   // seeds each text
+  PageOpener openPage;           // the user's browser
+
+  // The current working directory, the system clock and the user's browser.
+  static WindowSetup forUser();
+};
+
+inline constexpr int kClientWidth = 506;
+inline constexpr int kClientHeight = 416;
+
+class TfrmMain : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the window and its controls, then runs FormCreate. Throws when a control cannot be made.
+  explicit TfrmMain(WindowSetup setup);
+
+  QPlainTextEdit* mmoJact = nullptr;
+  QLabel* lblTitre = nullptr;
+  Bevel* bvl = nullptr;
+  QLabel* lbl1 = nullptr;
+  QLabel* Label8 = nullptr;
+  WebPageOpener* GoWeb = nullptr;
+  QLabel* lbl2 = nullptr;
+  QLabel* Label1 = nullptr;
+  SpeedButton* btnGeneration = nullptr;
+  SpeedButton* btnCopier = nullptr;
+  SpeedButton* btnGo = nullptr;
+  SpeedButton* btnQuitter = nullptr;
+  SpeedButton* btnHelp = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label6 = nullptr;
+
+  // Puts a new text in the box, in "Comic sans MS", in place of whatever it held.
+  void btnGenerationClick();
+  // Counts the phrase file's consecutive sections into NbSections.
+  void InitialiserTableaux();
+  void FormCreate();
+  // The fragment drawn for section `numero`, as the file's bytes.
+  std::string GenererPartieTexte(std::int32_t numero);
+  // A text of `nombre` parts, as the file's bytes.
+  std::string GenererTexte(std::int32_t nombre);
+  void btnQuitterClick();
+  void btnCopierClick();
+  // Asks the user's browser to open the author's page; a refusal is raised.
+  void btnGoClick();
+  void ecrireFichier(const QStringList& lines);
+  // Shows the help text in "Courier", the insertion point at its end.
+  void btnHelpClick();
+
+  // Consecutive sections of the phrase file, counted once when the window is created.
+  std::int32_t NbSections = 0;
+
+ private:
+  void createControls(const PageOpener& openPage);
+  void bindEvents();
+
+  PhraseFile phraseFile_;
+  TextGenerator generator_;
+};
+
+}  // namespace jactomat

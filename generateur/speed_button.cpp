@@ -1,0 +1,70 @@
+#include "speed_button.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <qdrawutil.h>
+
+#include <stdexcept>
+
+#include "system_colours.h"
+
+namespace jactomat {
+namespace {
+
+// The style's own drawing, with the hint timings of the buttons.
+class HintTimingStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ToolTip_WakeUpDelay) return SpeedButton::kHintPauseMs;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+QStyle* hintTimingStyle() {
+  static QPointer<QStyle> style;
+  if (style.isNull()) {
+    style = new HintTimingStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+}  // namespace
+
+SpeedButton::SpeedButton(QWidget* parent, const QImage& glyph, const QString& hint) : QAbstractButton(parent) {
+  if (glyph.isNull()) throw std::runtime_error("Image du bouton \"" + hint.toStdString() + "\" illisible");
+  glyph_ = QPixmap::fromImage(withTransparentKey(glyph));
+  setFocusPolicy(Qt::NoFocus);
+  setPalette(withSystemEdges(palette()));
+  setStyle(hintTimingStyle());
+  setToolTip(hint);
+  setToolTipDuration(kHintShowMs);
+}
+
+QSize SpeedButton::sizeHint() const { return {41, 41}; }
+
+QImage SpeedButton::withTransparentKey(const QImage& picture) {
+  QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (row[x] == key) row[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  return image;
+}
+
+void SpeedButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const bool pressed = isDown();
+  const QBrush face = palette().brush(QPalette::Button);
+  qDrawWinButton(&painter, rect(), palette(), pressed, &face);
+  const int shift = pressed ? 1 : 0;
+  painter.drawPixmap((width() - glyph_.width()) / 2 + shift, (height() - glyph_.height()) / 2 + shift, glyph_);
+}
+
+}  // namespace jactomat

@@ -1,0 +1,87 @@
+// The generate button: a new text from the phrase file, shown as the file's encoding means it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "test_support.h"
+#include "window_fonts.h"
+
+namespace jactomat::testing {
+namespace {
+
+using GenerationTest = WindowTest;
+
+const std::string kThreeSections =
+    "[Section 1]\r\np1=Le chef\r\n[Section 2]\r\np1=a toujours\r\n[Section 3]\r\np1=raison.\r\n";
+
+TEST_F(GenerationTest, ReplacesWhateverTheBoxHeldWithOnePartPerSection) {
+  writePhraseFile(kThreeSections);
+  TfrmMain& window = openWindow();
+  EXPECT_EQ(window.NbSections, 3);
+  QTest::keyClicks(window.mmoJact, "mon brouillon");
+
+  click(window.btnGeneration);
+  EXPECT_EQ(window.mmoJact->toPlainText(), " Le chef a toujours raison.");
+  click(window.btnGeneration);
+  EXPECT_EQ(window.mmoJact->toPlainText(), " Le chef a toujours raison.") << "replaced, not appended";
+}
+
+TEST_F(GenerationTest, CountsTheSectionsOnceWhenTheWindowIsCreated) {
+  writePhraseFile("[Section 1]\r\np1=Un\r\n[Section 2]\r\np1=deux\r\n");
+  TfrmMain& window = openWindow();
+  writePhraseFile("[Section 1]\r\np1=Trois\r\n[Section 2]\r\np1=quatre,\r\n[Section 3]\r\np1=cinq\r\n");
+
+  click(window.btnGeneration);
+  EXPECT_EQ(window.NbSections, 2);
+  EXPECT_EQ(window.mmoJact->toPlainText(), " Trois quatre,") << "the file is read anew, the count is not";
+}
+
+TEST_F(GenerationTest, WithoutPhraseFileEachClickEmptiesTheBox) {
+  TfrmMain& window = openWindow();
+  EXPECT_EQ(window.NbSections, 0);
+  QTest::keyClicks(window.mmoJact, "texte tape");
+  click(window.btnGeneration);
+  EXPECT_TRUE(window.mmoJact->toPlainText().isEmpty());
+  click(window.btnGeneration);
+  EXPECT_TRUE(window.mmoJact->toPlainText().isEmpty());
+}
+
+TEST_F(GenerationTest, AfterTheHelpTheTextComesBackInComicSans) {
+  writePhraseFile(kThreeSections);
+  TfrmMain& window = openWindow();
+  click(window.btnHelp);
+  ASSERT_EQ(window.mmoJact->font().family(), kCourierFamily);
+
+  click(window.btnGeneration);
+  EXPECT_EQ(window.mmoJact->font().family(), "Comic sans MS");
+  EXPECT_EQ(window.mmoJact->font().pixelSize(), 13) << "size untouched";
+  EXPECT_EQ(window.mmoJact->toPlainText(), " Le chef a toujours raison.");
+}
+
+struct EncodingCase {
+  const char* name;
+  std::string fragment;
+  QString shown;
+};
+
+void PrintTo(const EncodingCase& row, std::ostream* out) { *out << row.name; }
+
+class GenerationEncodingTest : public WindowTest, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(GenerationEncodingTest, ShowsTheBytesAsTheFileMeansThem) {
+  writePhraseFile("[Section 1]\r\np1=" + GetParam().fragment + "\r\n");
+  TfrmMain& window = openWindow();
+  click(window.btnGeneration);
+  EXPECT_EQ(window.mmoJact->toPlainText(), " " + GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, GenerationEncodingTest,
+    ::testing::Values(EncodingCase{"Windows1252", "Caf\xE9 cr\xE8me \x80 \x9C" "uf", u"Café crème € œuf"_qs},
+                      EncodingCase{"Utf8", "Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC", u"Café crème €"_qs},
+                      EncodingCase{"Ascii", "Plain <b>text</b>", u"Plain <b>text</b>"_qs},
+                      EncodingCase{"MixedIsWindows1252", "\xC3\xA9t\xE9", u"Ã©té"_qs}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace jactomat::testing

@@ -1,0 +1,14 @@
+// The window tests run inside the program's own application object, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include "application.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  int applicationArgumentCount = 1;
+  jactomat::Application application(applicationArgumentCount, argv);
+  return RUN_ALL_TESTS();
+}

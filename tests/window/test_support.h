@@ -1,0 +1,49 @@
+#pragma once
+// What the window tests share: a window over a temporary folder with a fixed clock, and a reader of
+// the message boxes that an action shows.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QString>
+#include <QUrl>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frm_main.h"
+
+namespace jactomat::testing {
+
+// A message box as the user saw it.
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  int buttonCount = 0;
+  Qt::TextFormat textFormat = Qt::AutoText;
+};
+
+// Runs `action` and answers every message box it shows with OK; returns the boxes in order.
+std::vector<SeenBox> boxesShownDuring(const std::function<void()>& action);
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest();
+  ~WindowTest() override;
+
+  void writePhraseFile(const std::string& bytes, const std::string& name = "jactomat.ini");
+  // Creates the window over the folder, shows it and waits until it has the focus.
+  TfrmMain& openWindow();
+  void click(QWidget* button);
+
+  std::filesystem::path folder_;
+  std::vector<QUrl> openedPages_;
+  bool browserRefuses_ = false;
+  std::unique_ptr<TfrmMain> window_;
+};
+
+}  // namespace jactomat::testing

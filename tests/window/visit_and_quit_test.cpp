@@ -1,0 +1,72 @@
+// The visit button opens the author's page (a refusal is reported and the window stays usable); the
+// quit button and the title bar end the program at once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "author_site.h"
+#include "test_support.h"
+
+namespace jactomat::testing {
+namespace {
+
+using VisitTest = WindowTest;
+
+const QUrl kAuthorPage("http://jactomat.example.org/hello.html");
+
+TEST_F(VisitTest, AsksTheBrowserForTheAuthorsPageAndLeavesTheWindowAsItWas) {
+  TfrmMain& window = openWindow();
+  QTest::keyClicks(window.mmoJact, "a garder");
+  const auto boxes = boxesShownDuring([&] { click(window.btnGo); });
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_EQ(openedPages_.size(), 1u);
+  EXPECT_EQ(openedPages_[0], QUrl(QString::fromStdString(authorPage())));
+  EXPECT_EQ(window.mmoJact->toPlainText(), "a garder");
+  EXPECT_EQ(QApplication::focusWidget(), window.mmoJact);
+}
+
+TEST_F(VisitTest, TheDefaultAuthorPageIsOnAReservedExampleHost) {
+  EXPECT_EQ(QUrl(QString::fromStdString(authorPage())), kAuthorPage);
+}
+
+TEST_F(VisitTest, ARefusalIsReportedInAStopBoxAndTheWindowStaysUsable) {
+  writePhraseFile("[Section 1]\r\np1=Toujours l\xE0.\r\n");
+  browserRefuses_ = true;
+  TfrmMain& window = openWindow();
+
+  const auto boxes = boxesShownDuring([&] { click(window.btnGo); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Jactomat Universel");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+  EXPECT_EQ(boxes[0].buttonCount, 1);
+  EXPECT_EQ(boxes[0].textFormat, Qt::PlainText);
+  EXPECT_EQ(boxes[0].text, "Le navigateur n'a pas pu ouvrir la page " + QString::fromStdString(authorPage()) + ".");
+
+  EXPECT_TRUE(window.isVisible());
+  click(window.btnGeneration);
+  EXPECT_EQ(window.mmoJact->toPlainText(), " Toujours là.");
+}
+
+using QuitTest = WindowTest;
+
+TEST_F(QuitTest, QuitButtonClosesAtOnceWithoutAskingOrSaving) {
+  TfrmMain& window = openWindow();
+  QTest::keyClicks(window.mmoJact, "texte jamais sauve");
+  const auto boxes = boxesShownDuring([&] { click(window.btnQuitter); });
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "jact.txt"));
+}
+
+TEST_F(QuitTest, ClosingByTheTitleBarDoesWhatQuitDoes) {
+  TfrmMain& window = openWindow();
+  QTest::keyClicks(window.mmoJact, "texte jamais sauve");
+  const auto boxes = boxesShownDuring([&] { EXPECT_TRUE(window.close()); });
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace jactomat::testing
