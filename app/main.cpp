@@ -1,4 +1,5 @@
 // Jactomat Universel: starts the application and its main window.
+#include <csignal>
 #include <memory>
 
 #include "application.h"
@@ -7,6 +8,10 @@
 
 int main(int argc, char** argv) {
   (void)argc;
+  // A save beyond the file-size limit, or output to a closed pipe, fails with an error the user is
+  // shown instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   const jactomat::FontWarmUp fontWarmUp;
   int ownArgumentCount = 1;  // the program takes no arguments: only its name is handed on
   jactomat::Application application(ownArgumentCount, argv);

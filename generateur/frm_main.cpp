@@ -1,15 +1,21 @@
 #include "frm_main.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QPalette>
 #include <QUrl>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "author_site.h"
+#include "banner.h"
+#include "displayed_rows.h"
 #include "handler_failures.h"
 #include "help_text.h"
 #include "program_resources.h"
+#include "save_file.h"
 #include "system_colours.h"
 #include "text_encoding.h"
 #include "window_fonts.h"
@@ -53,10 +59,15 @@ void setFontFamily(QWidget* widget, const QString& family) {
 }  // namespace
 
 WindowSetup WindowSetup::forUser() {
-  return {std::filesystem::current_path(), millisecondsSinceMidnightUtc, openInUserBrowser};
+  return {std::filesystem::current_path(), millisecondsSinceMidnightUtc, openInUserBrowser,
+          [] { return QDate::currentDate().year(); }};
 }
 
-TfrmMain::TfrmMain(WindowSetup setup) : phraseFile_(std::move(setup.folder)), generator_(phraseFile_, std::move(setup.clock)) {
+TfrmMain::TfrmMain(WindowSetup setup)
+    : folder_(setup.folder),
+      currentYear_(std::move(setup.currentYear)),
+      phraseFile_(std::move(setup.folder)),
+      generator_(phraseFile_, std::move(setup.clock)) {
   installFontStandIns();
 
   setObjectName(QStringLiteral("frmMain"));
@@ -161,13 +172,18 @@ std::string TfrmMain::GenererTexte(std::int32_t nombre) { return generator_.gene
 void TfrmMain::btnQuitterClick() { close(); }
 
 void TfrmMain::btnCopierClick() {
-  // The clipboard copy and the save to jact.txt (through ecrireFichier) come with the save file.
+  mmoJact->selectAll();
+  mmoJact->copy();
+  ecrireFichier(displayedRows(*mmoJact));
 }
 
 void TfrmMain::btnGoClick() { GoWeb->navigate(QUrl(QString::fromStdString(authorPage()))); }
 
-void TfrmMain::ecrireFichier(const QStringList&) {
-  // Appending to jact.txt comes with the save file.
+void TfrmMain::ecrireFichier(const QStringList& lines) {
+  std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(lines.size()));
+  for (const QString& line : lines) rows.push_back(line.toStdString());
+  appendToSaveFile(folder_, rowsToWindows1252(rows), saveFileBanner(authorHost(), currentYear_()));
 }
 
 void TfrmMain::btnHelpClick() {

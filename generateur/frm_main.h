@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "bevel.h"
@@ -22,11 +23,12 @@ namespace jactomat {
 
 // What the window takes from its surroundings.
 struct WindowSetup {
-  std::filesystem::path folder;  // where the phrase file is looked up
-  Clock clock;                   // seeds each text
-  PageOpener openPage;           // the user's browser
+  std::filesystem::path folder;      // where the phrase file is looked up and the save file written
+  Clock clock;                       // seeds each text
+  PageOpener openPage;               // the user's browser
+  std::function<int()> currentYear;  // ends the rights notice in a new save file's banner
 
-  // The current working directory, the system clock and the user's browser.
+  // The current working directory, the system clock, the user's browser and the local calendar.
   static WindowSetup forUser();
 };
 
@@ -68,9 +70,12 @@ class TfrmMain : public QWidget {
   // A text of `nombre` parts, as the file's bytes.
   std::string GenererTexte(std::int32_t nombre);
   void btnQuitterClick();
+  // Selects and copies the box's whole text, then saves its rows through ecrireFichier.
   void btnCopierClick();
   // Asks the user's browser to open the author's page; a refusal is raised.
   void btnGoClick();
+  // Appends `lines` to the save file of the window's folder, in Windows-1252 ("?" for what it cannot
+  // hold); a failed save raises IoError and leaves the file as it was.
   void ecrireFichier(const QStringList& lines);
   // Shows the help text in "Courier", the insertion point at its end.
   void btnHelpClick();
@@ -82,6 +87,8 @@ class TfrmMain : public QWidget {
   void createControls(const PageOpener& openPage);
   void bindEvents();
 
+  std::filesystem::path folder_;
+  std::function<int()> currentYear_;
   PhraseFile phraseFile_;
   TextGenerator generator_;
 };

@@ -49,7 +49,8 @@ TfrmMain& WindowTest::openWindow() {
                     [this](const QUrl& page) {
                       openedPages_.push_back(page);
                       return !browserRefuses_;
-                    }};
+                    },
+                    [] { return kYear; }};
   window_ = std::make_unique<TfrmMain>(std::move(setup));
   window_->show();
   window_->activateWindow();

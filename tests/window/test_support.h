@@ -31,6 +31,11 @@ struct SeenBox {
 std::vector<SeenBox> boxesShownDuring(const std::function<void()>& action);
 
 class WindowTest : public ::testing::Test {
+ public:
+  // The year the window's calendar reads.
+  static constexpr int kYear = 2031;
+
+
  protected:
   WindowTest();
   ~WindowTest() override;
