@@ -5,8 +5,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdlib>
-#include <fstream>
 
 #include "clock.h"
 
@@ -29,19 +27,12 @@ std::vector<SeenBox> boxesShownDuring(const std::function<void()>& action) {
   return seen;
 }
 
-WindowTest::WindowTest() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "jactomat-window-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  folder_ = pattern;
-}
+WindowTest::WindowTest() = default;
 
-WindowTest::~WindowTest() {
-  window_.reset();
-  std::filesystem::remove_all(folder_);
-}
+WindowTest::~WindowTest() { window_.reset(); }
 
 void WindowTest::writePhraseFile(const std::string& bytes, const std::string& name) {
-  std::ofstream(folder_ / name, std::ios::binary) << bytes;
+  writeBytes(folder_ / name, bytes);
 }
 
 TfrmMain& WindowTest::openWindow() {

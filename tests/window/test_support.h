@@ -1,6 +1,6 @@
 #pragma once
-// What the window tests share: a window over a temporary folder with a fixed clock, and a reader of
-// the message boxes that an action shows.
+// What the window tests share: a window over a temporary folder with a fixed clock and year, and a
+// reader of the message boxes that an action shows.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frm_main.h"
+#include "temp_folder.h"
 
 namespace jactomat::testing {
 
@@ -45,7 +46,8 @@ class WindowTest : public ::testing::Test {
   TfrmMain& openWindow();
   void click(QWidget* button);
 
-  std::filesystem::path folder_;
+  TempFolder temp_;
+  const std::filesystem::path folder_ = temp_.path();
   std::vector<QUrl> openedPages_;
   bool browserRefuses_ = false;
   std::unique_ptr<TfrmMain> window_;

@@ -10,7 +10,7 @@
 namespace jactomat::testing {
 
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "jactomat-saving-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "jactomat-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   // Other users may go through it, as the tests that drop root's rights need.
