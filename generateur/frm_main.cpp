@@ -14,6 +14,7 @@
 #include "displayed_rows.h"
 #include "handler_failures.h"
 #include "help_text.h"
+#include "plain_text_box.h"
 #include "program_resources.h"
 #include "save_file.h"
 #include "system_colours.h"
@@ -88,7 +89,7 @@ TfrmMain::TfrmMain(WindowSetup setup)
 void TfrmMain::createControls(const PageOpener& openPage) {
   // The controls without text come first: while they are made, the accessibility bridge's connection
   // to the session bus, which the first label text waits for, is being set up (see Application).
-  mmoJact = new QPlainTextEdit(this);
+  mmoJact = new PlainTextBox(this);
   mmoJact->setObjectName(QStringLiteral("mmoJact"));
   mmoJact->setGeometry(16, 192, 473, 169);
   mmoJact->setFont(windowFont(kComicFamily, 13));

@@ -1,0 +1,19 @@
+#pragma once
+// The window's text box: a plain-text edit whose copy, cut and drag hand over the text as plain text
+// only, never as HTML, Markdown or OpenDocument in the box's font.
+#include <QMimeData>
+#include <QPlainTextEdit>
+
+namespace jactomat {
+
+class PlainTextBox : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit PlainTextBox(QWidget* parent);
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override;
+};
+
+}  // namespace jactomat

@@ -1,0 +1,127 @@
+// The copy button: the box's text goes to the clipboard with its hard line breaks only, and its rows,
+// as the box shows them, to jact.txt in the window's folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+
+#include <filesystem>
+
+#include "author_site.h"
+#include "banner.h"
+#include "displayed_rows.h"
+#include "temp_folder.h"
+#include "test_support.h"
+
+namespace jactomat::testing {
+namespace {
+
+using CopyTest = WindowTest;
+
+const std::string kThreeSections =
+    "[Section 1]\r\np1=Le chef\r\n[Section 2]\r\np1=a toujours\r\n[Section 3]\r\np1=raison.\r\n";
+
+std::string banner() { return saveFileBanner(authorHost(), WindowTest::kYear); }
+
+QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+
+TEST_F(CopyTest, PutsTheWholeTextOnTheClipboardWithItsHardLineBreaksOnly) {
+  TfrmMain& window = openWindow();
+  const QString paragraph = QString(u"Un long paragraphe que la boîte coupe en plusieurs rangées à l'écran. "_qs).repeated(6);
+  const QString text = paragraph + u"\n<b>une</b> *ligne* & co\n\n"_qs + paragraph + u'\n';
+  window.mmoJact->setPlainText(text);
+  window.mmoJact->moveCursor(QTextCursor::End);
+  ASSERT_GT(displayedRows(*window.mmoJact).size(), 8);
+  QGuiApplication::clipboard()->setText(QStringLiteral("ancien contenu"));
+
+  const auto boxes = boxesShownDuring([&] { click(window.btnCopier); });
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(clipboardText(), text);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"})
+      << "no HTML or Markdown in the box's font";
+  EXPECT_EQ(window.mmoJact->toPlainText(), text);
+  EXPECT_EQ(window.mmoJact->textCursor().selectedText().size(), text.size()) << "the whole text stays selected";
+  EXPECT_EQ(QApplication::focusWidget(), window.mmoJact);
+}
+
+TEST_F(CopyTest, SavesTheRowsAsShownAfterTheBannerThenOnlyTheRows) {
+  writePhraseFile(kThreeSections);
+  TfrmMain& window = openWindow();
+  window.mmoJact->setPlainText(u"Café crème € œuf\n\tΩmega 😀\n\ndernière\n"_qs);
+  click(window.btnCopier);
+  const std::string rows = "Caf\xE9 cr\xE8me \x80 \x9C" "uf\r\n\t?mega ?\r\n\r\nderni\xE8re\r\n";
+  EXPECT_EQ(readBytes(folder_ / "jact.txt"), banner() + rows);
+  EXPECT_NE(banner().find("2026-2031"), std::string::npos) << "the rights notice ends at the window's year";
+
+  click(window.btnGeneration);
+  click(window.btnCopier);
+  EXPECT_EQ(readBytes(folder_ / "jact.txt"), banner() + rows + " Le chef a toujours raison.\r\n");
+  EXPECT_EQ(clipboardText(), " Le chef a toujours raison.");
+}
+
+TEST_F(CopyTest, AGeneratedTextIsSavedRowByRowAndCopiedAsOneLine) {
+  std::string phrases;
+  for (int i = 1; i <= 30; ++i) {
+    phrases += "[Section " + std::to_string(i) + "]\r\np1=morceau " + std::to_string(i) + " d'une phrase sans fin,\r\n";
+  }
+  writePhraseFile(phrases);
+  TfrmMain& window = openWindow();
+  click(window.btnGeneration);
+  click(window.btnCopier);
+
+  const QStringList shown = displayedRows(*window.mmoJact);
+  ASSERT_GT(shown.size(), 5);
+  EXPECT_EQ(readBytes(folder_ / "jact.txt"), banner() + shown.join(u"\r\n"_qs).toStdString() + "\r\n");
+  EXPECT_EQ(clipboardText(), shown.join(QString()));
+  EXPECT_FALSE(clipboardText().contains(u'\n'));
+}
+
+TEST_F(CopyTest, AnEmptyBoxSavesTheBannerOnly) {
+  TfrmMain& window = openWindow();
+  click(window.btnCopier);
+  EXPECT_EQ(readBytes(folder_ / "jact.txt"), banner());
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> spoil;
+  QString shown;
+};
+
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
+
+class CopyFailureTest : public WindowTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CopyFailureTest, IsReportedTheTextStaysAndTheNextClickSaves) {
+  TfrmMain& window = openWindow();
+  const QString text = QStringLiteral("Un texte \u00E0 ne pas perdre.\nSur deux lignes.");
+  window.mmoJact->setPlainText(text);
+  const std::filesystem::path saveFile = folder_ / "jact.txt";
+  GetParam().spoil(saveFile);
+
+  const auto boxes = boxesShownDuring([&] { click(window.btnCopier); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Jactomat Universel");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].text, GetParam().shown);
+  EXPECT_EQ(clipboardText(), text);
+  EXPECT_EQ(window.mmoJact->toPlainText(), text);
+
+  std::filesystem::remove_all(saveFile);
+  EXPECT_TRUE(boxesShownDuring([&] { click(window.btnCopier); }).empty());
+  EXPECT_EQ(readBytes(saveFile), banner() + "Un texte \xE0 ne pas perdre.\r\nSur deux lignes.\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, CopyFailureTest,
+    ::testing::Values(
+        FailureCase{"FolderInTheWay", [](const auto& file) { std::filesystem::create_directory(file); },
+                    u"Accès au fichier refusé."_qs},
+        FailureCase{"DiskFull", [](const auto& file) { std::filesystem::create_symlink("/dev/full", file); },
+                    u"Erreur E/S 112."_qs}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace jactomat::testing
