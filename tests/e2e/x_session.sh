@@ -10,7 +10,8 @@ cleanup_more() { :; }
 cleanup() {
   cleanup_more
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  # The server is gone before the next test starts one of its own.
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,9 +35,12 @@ start_x_server() {
   unset QT_QPA_PLATFORM
 }
 
-# Starts the program in folder $1 and sets `window` to its main window.
+# Starts the program in folder $1 and sets `window` to its main window. Further arguments are a
+# command that starts the program (such as `prlimit --fsize=1024 --`).
 start_program_in() {
-  (cd "$1" && exec "$program") >"$work/program.log" 2>&1 &
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$@" "$program") >"$work/program.log" 2>&1 &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Le Jactomat Universel v1\.0$' | head -n 1) ||
     fail "the window did not appear"

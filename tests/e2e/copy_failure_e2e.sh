@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Saves that fail, worked as a person would: the real program under Xvfb, started with a file-size
+# limit of 1 KiB, in a folder where jact.txt is a link to a full device. Each copy click shows the
+# error in a message box, read here as a screen reader reads it, and the program goes on: a full
+# disk, then a save beyond the size limit. The text is on the clipboard all the same, and once the
+# limit is lifted the next click saves.
+set -euo pipefail
+# A private D-Bus session with its own accessibility bus, as on a desktop with a screen reader.
+if [ -z "${JACTOMAT_E2E_SESSION:-}" ]; then
+  JACTOMAT_E2E_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/x_session.sh"
+start_x_server
+
+bus_launcher_pid=
+cleanup_more() { [ -n "$bus_launcher_pid" ] && kill "$bus_launcher_pid" 2>/dev/null || true; }
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+bus_launcher_pid=$!
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+# Clicks copy and checks the message box's title and text.
+copy_shows() {
+  click_copy
+  /usr/bin/python3 "$here/read_message_box.py" jactomat 15 >"$work/box.txt" || fail "no message box for '$1'"
+  [ "$(sed -n 1p "$work/box.txt")" = "Jactomat Universel" ] || fail "box title: '$(sed -n 1p "$work/box.txt")'"
+  grep -qxF "$1" "$work/box.txt" || fail "box text: '$(tail -n +2 "$work/box.txt")', expected '$1'"
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Jactomat Universel$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the message box did not close"
+}
+
+folder="$work/folder"
+mkdir "$folder"
+# One text, longer than what 1 KiB leaves after the banner.
+fragment=$(printf 'Un texte \xe0 garder, %.0s' $(seq 12))
+fragment=${fragment% }
+printf '[Section 1]\r\np1=%s\r\n' "$fragment" >"$folder/jactomat.ini"
+text=" $(printf '%s' "$fragment" | iconv -f WINDOWS-1252 -t UTF-8)"
+ln -s /dev/full "$folder/jact.txt"
+
+size_limit=$(prlimit --pid $$ --fsize --noheadings --raw --output SOFT)
+start_program_in "$folder" prlimit --fsize=1024: --
+empty=$(box_brightness)
+click_generate
+wait_for_change "$empty" >/dev/null || fail "generate did not put a text in the box"
+
+copy_shows "Erreur E/S 112."
+clip=$(timeout 5 xclip -o -selection clipboard) || true
+[ "$clip" = "$text" ] || fail "the clipboard holds '$clip', not '$text'"
+
+rm "$folder/jact.txt"
+copy_shows "Erreur E/S 27."
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended at the file-size limit"
+[ ! -e "$folder/jact.txt" ] || fail "a save beyond the limit left a file of $(stat -c %s "$folder/jact.txt") bytes"
+
+prlimit --pid "$program_pid" --fsize="$size_limit":
+click_copy
+for _ in $(seq 100); do [ -s "$folder/jact.txt" ] && break; sleep 0.05; done
+[ -s "$folder/jact.txt" ] || fail "the next click did not save"
+[ "$(tail -n +20 "$folder/jact.txt" | tr -d '\r\n' | iconv -f WINDOWS-1252 -t UTF-8)" = "$text" ] ||
+  fail "the next save does not hold the text"
+echo "PASS: a full disk and the file-size limit show \"Erreur E/S 112.\" and \"Erreur E/S 27.\"; the next click saves"
