@@ -24,9 +24,10 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display itself and tells which.
+# Xvfb picks a free display itself and tells which. It must not reset when its last client leaves
+# (xset, at start): a client connecting during the reset would be refused.
 start_x_server() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
