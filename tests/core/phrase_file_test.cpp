@@ -18,6 +18,7 @@ namespace jactomat {
 namespace {
 
 using testing::TempFolder;
+using testing::writeBytes;
 
 class PhraseFileTest : public ::testing::TestWithParam<PhraseFile::Caching> {
  protected:
@@ -33,7 +34,7 @@ TEST_P(PhraseFileTest, MissingFileHasNoSectionsAndGivesTheDefault) {
 }
 
 TEST_P(PhraseFileTest, TheThreeLookups) {
-  folder.write("jactomat.ini", "[Section 1]\r\np1=Mon premier exemple\r\np2=Mon second exemple\r\n"
+  writeBytes(folder / "jactomat.ini", "[Section 1]\r\np1=Mon premier exemple\r\np2=Mon second exemple\r\n"
                                "[Section 2]\r\np1=est vraiment super\r\np2=est compl\xE8tement nul\r\n"
                                "[Section 3]\r\nP1=\r\n");
   EXPECT_TRUE(file.sectionExists("Section 2"));
@@ -47,9 +48,9 @@ TEST_P(PhraseFileTest, TheThreeLookups) {
 }
 
 TEST_P(PhraseFileTest, FindsTheFileUnderAnotherLetterCase) {
-  folder.write("Jactomat.INI", "[Section 1]\np1=trouve\n");
+  writeBytes(folder / "Jactomat.INI", "[Section 1]\np1=trouve\n");
   EXPECT_EQ(file.readValue("Section 1", "p1", "erreur"), "trouve");
-  folder.write("jactomat.ini", "[Section 1]\np1=exact\n");
+  writeBytes(folder / "jactomat.ini", "[Section 1]\np1=exact\n");
   EXPECT_EQ(file.readValue("Section 1", "p1", "erreur"), "exact");
 }
 
@@ -62,18 +63,19 @@ TEST_P(PhraseFileTest, NonRegularFilesReadAsEmpty) {
 }
 
 TEST_P(PhraseFileTest, SeesEveryKindOfEditAtTheNextLookup) {
-  const auto path = folder.write("jactomat.ini", "[S]\np1=aaa\n");
+  const auto path = folder / "jactomat.ini";
+  writeBytes(path, "[S]\np1=aaa\n");
   EXPECT_EQ(file.readValue("S", "p1", "erreur"), "aaa");
 
-  folder.write("jactomat.ini", "[S]\np1=bbbb\n");  // in place, other size
+  writeBytes(folder / "jactomat.ini", "[S]\np1=bbbb\n");  // in place, other size
   EXPECT_EQ(file.readValue("S", "p1", "erreur"), "bbbb");
 
-  folder.write("jactomat.ini", "[S]\np1=cccc\n");  // in place, same size, saved a second later
+  writeBytes(folder / "jactomat.ini", "[S]\np1=cccc\n");  // in place, same size, saved a second later
   const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 1, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
   EXPECT_EQ(file.readValue("S", "p1", "erreur"), "cccc");
 
-  folder.write("jactomat.new", "[S]\np1=dddd\n");  // replaced, as editors save
+  writeBytes(folder / "jactomat.new", "[S]\np1=dddd\n");  // replaced, as editors save
   std::filesystem::rename(folder.path() / "jactomat.new", path);
   EXPECT_EQ(file.readValue("S", "p1", "erreur"), "dddd");
 
@@ -82,7 +84,7 @@ TEST_P(PhraseFileTest, SeesEveryKindOfEditAtTheNextLookup) {
 }
 
 TEST_P(PhraseFileTest, KeepsTheParsedFileWhileItIsUnchanged) {
-  folder.write("jactomat.ini", "[S]\np1=a\n");
+  writeBytes(folder / "jactomat.ini", "[S]\np1=a\n");
   const auto first = file.document();
   const auto second = file.document();
   EXPECT_EQ(first == second, GetParam() == PhraseFile::Caching::keepParsed);
@@ -117,7 +119,8 @@ TEST(PhraseFile, UnreadableFileIsReadOnceItBecomesReadable) {
   TempFolder folder;
   std::filesystem::permissions(folder.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                std::filesystem::perm_options::add);
-  const auto path = folder.write("jactomat.ini", "[S]\np1=a\n");
+  const auto path = folder / "jactomat.ini";
+  writeBytes(path, "[S]\np1=a\n");
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   }
@@ -140,7 +143,7 @@ TEST(PhraseFile, CachedAndUncachedReadersAgree) {
   for (int round = 0; round < 200; ++round) {
     std::string content;
     for (int line = 0; line < 12; ++line) content += std::string(pieces[random() % std::size(pieces)]) + "\r\n";
-    folder.write("jactomat.ini", content);
+    writeBytes(folder / "jactomat.ini", content);
     PhraseFile cached(folder.path(), PhraseFile::Caching::keepParsed);
     PhraseFile uncached(folder.path(), PhraseFile::Caching::readEveryLookup);
     ASSERT_EQ(cached.sectionCount(), uncached.sectionCount()) << content;
@@ -159,10 +162,10 @@ TEST(PhraseFile, CachedAndUncachedReadersAgree) {
 TEST(FileLookup, PrefersTheExactNameThenTheFirstInByteOrder) {
   TempFolder folder;
   EXPECT_EQ(findIgnoringCase(folder.path(), "jact.txt"), folder.path() / "jact.txt");
-  folder.write("Jact.txt", "");
-  folder.write("JACT.TXT", "");
+  writeBytes(folder / "Jact.txt", "");
+  writeBytes(folder / "JACT.TXT", "");
   EXPECT_EQ(findIgnoringCase(folder.path(), "jact.txt"), folder.path() / "JACT.TXT");
-  folder.write("jact.txt", "");
+  writeBytes(folder / "jact.txt", "");
   EXPECT_EQ(findIgnoringCase(folder.path(), "jact.txt"), folder.path() / "jact.txt");
 }
 

@@ -14,6 +14,7 @@ namespace jactomat {
 namespace {
 
 using testing::TempFolder;
+using testing::writeBytes;
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
@@ -37,7 +38,7 @@ TEST(Robustness, FiftyMegabytesOnOneLine) {
   std::string line(50u << 20, 'x');
   line.replace(0, 12, "[Section 1]\n");
   line[1000] = '[';  // an unclosed header far from its end, then no '=' anywhere
-  folder.write("jactomat.ini", line);
+  writeBytes(folder / "jactomat.ini", line);
   PhraseFile file(folder.path());
   TextGenerator generator(file, [] { return 0u; });
   EXPECT_EQ(generator.countSections(), 0);

@@ -11,6 +11,7 @@ namespace jactomat {
 namespace {
 
 using testing::TempFolder;
+using testing::writeBytes;
 
 TEST(RuntimeRandom, FollowsTheLinearCongruentialSequence) {
   RuntimeRandom random;
@@ -71,7 +72,7 @@ TEST_F(GeneratorTest, NoPhraseFileGivesNoSectionsAndAnEmptyText) {
 }
 
 TEST_F(GeneratorTest, SeedsOncePerTextAndContinuesTheSequenceAcrossParts) {
-  folder.write("jactomat.ini", numberedSection(1, 3) + numberedSection(2, 10) + numberedSection(3, 3));
+  writeBytes(folder / "jactomat.ini", numberedSection(1, 3) + numberedSection(2, 10) + numberedSection(3, 3));
   // 12:00:00.000 gives seed 43,200,000: the first part draws from 1,620,567,553 (2nd of 3), the second
   // from 1,838,678,534 (5th of 10), the third from 3,308,462,623 (3rd of 3).
   EXPECT_EQ(text(timeOfDay(12, 0, 0, 0)), " s1f2 s2f5 s3f3");
@@ -80,13 +81,13 @@ TEST_F(GeneratorTest, SeedsOncePerTextAndContinuesTheSequenceAcrossParts) {
 }
 
 TEST_F(GeneratorTest, TheFirstPartDependsOnTheTimeOfDayAlone) {
-  folder.write("jactomat.ini", numberedSection(1, 10));
+  writeBytes(folder / "jactomat.ini", numberedSection(1, 10));
   EXPECT_EQ(text(timeOfDay(12, 0, 0, 0)), " s1f4");
   EXPECT_EQ(text(timeOfDay(12, 0, 0, 0)), " s1f4");
 }
 
 TEST_F(GeneratorTest, EqualSectionsMakeEveryPairOverConsecutiveClockReadings) {
-  folder.write("jactomat.ini", numberedSection(1, 3) + numberedSection(2, 3));
+  writeBytes(folder / "jactomat.ini", numberedSection(1, 3) + numberedSection(2, 3));
   std::map<std::string, int> pairs;
   const std::uint32_t start = timeOfDay(9, 30, 0, 0);
   for (std::uint32_t ms = 0; ms < 1000; ++ms) ++pairs[text(start + ms)];
@@ -98,33 +99,33 @@ TEST_F(GeneratorTest, EqualSectionsMakeEveryPairOverConsecutiveClockReadings) {
 }
 
 TEST_F(GeneratorTest, SectionsAfterAGapAreNeverReached) {
-  folder.write("jactomat.ini", numberedSection(1, 2) + numberedSection(3, 2));
+  writeBytes(folder / "jactomat.ini", numberedSection(1, 2) + numberedSection(3, 2));
   EXPECT_EQ(generator.countSections(), 1);
 }
 
 TEST_F(GeneratorTest, FragmentsAfterAGapAreNeverPicked) {
-  folder.write("jactomat.ini", "[Section 1]\np1=a\np2=b\np4=d\n");
+  writeBytes(folder / "jactomat.ini", "[Section 1]\np1=a\np2=b\np4=d\n");
   std::set<std::string> seen;
   for (std::uint32_t ms = 0; ms < 300; ++ms) seen.insert(text(ms * 7919));
   EXPECT_EQ(seen, (std::set<std::string>{" a", " b"}));
 }
 
 TEST_F(GeneratorTest, PartsWithoutP1ReadErreur) {
-  folder.write("jactomat.ini", "[Section 1]\np2=b\n[Section 2]\ntitre=t\n[Section 3]\np1=c\n");
+  writeBytes(folder / "jactomat.ini", "[Section 1]\np2=b\n[Section 2]\ntitre=t\n[Section 3]\np1=c\n");
   EXPECT_EQ(text(12345), " erreur erreur c");
 }
 
 TEST_F(GeneratorTest, NothingIsTrimmedOrCollapsed) {
-  folder.write("jactomat.ini", "[Section 1]\np1=\"  A  \"\n[Section 2]\np1=\n[Section 3]\np1=z\n[Section 4]\np1=\n");
+  writeBytes(folder / "jactomat.ini", "[Section 1]\np1=\"  A  \"\n[Section 2]\np1=\n[Section 3]\np1=z\n[Section 4]\np1=\n");
   EXPECT_EQ(text(42), "   A    z ");
 }
 
 TEST_F(GeneratorTest, EachTextSeesTheFileAsItIsNow) {
-  folder.write("jactomat.ini", numberedSection(1, 1) + numberedSection(2, 1));
+  writeBytes(folder / "jactomat.ini", numberedSection(1, 1) + numberedSection(2, 1));
   const int sections = generator.countSections();
   EXPECT_EQ(generator.generateText(sections), " s1f1 s2f1");
 
-  folder.write("jactomat.ini", "[Section 1]\np1=change\n");  // Section 2 removed while running
+  writeBytes(folder / "jactomat.ini", "[Section 1]\np1=change\n");  // Section 2 removed while running
   EXPECT_EQ(generator.generateText(sections), " change erreur");
 }
 
