@@ -1,0 +1,24 @@
+// Feeds arbitrary bytes to the phrase-file checker: findings, the summary's count and what it prints.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "big_count.h"
+#include "ini_document.h"
+#include "phrase_check.h"
+#include "terminal_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace jactomat;
+  const IniDocument doc = IniDocument::parse(std::string(reinterpret_cast<const char*>(data), size));
+  const CheckResult result = checkPhraseFile(doc);
+  std::uint32_t previousLine = 0;
+  for (const Finding& finding : result.findings) {
+    (void)printable(finding.message);
+    if (finding.line < previousLine) __builtin_trap();  // findings come in line order
+    previousLine = finding.line;
+  }
+  if (result.textCount.toDecimal().empty()) __builtin_trap();
+  (void)printable(fileTextToUtf8(doc.bytes(), result.encoding));
+  return 0;
+}
