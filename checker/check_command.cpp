@@ -1,8 +1,5 @@
 #include "check_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -17,6 +14,7 @@
 #include "terminal_text.h"
 #include "text_encoding.h"
 #include "text_generator.h"
+#include "whole_file.h"
 
 #ifndef JACTOMAT_VERSION
 #define JACTOMAT_VERSION "inconnue"
@@ -98,12 +96,6 @@ Options parseArguments(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// The file's bytes, or why they cannot be read.
-struct FileContent {
-  std::optional<std::string> bytes;
-  std::string error;
-};
-
 std::string openError(int error) {
   switch (error) {
     case ENOENT:
@@ -117,38 +109,17 @@ std::string openError(int error) {
   }
 }
 
-FileContent readWholeFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return {std::nullopt, openError(errno)};
-  FileContent content;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    content.error = openError(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    content.error = "ce n'est pas un fichier ordinaire";
-  } else if (static_cast<std::uint64_t>(st.st_size) >= IniDocument::kNone) {
-    content.error = "fichier de 4 Gio ou plus : le programme le lit comme un fichier sans section";
-  } else {
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t used = 0;
-    for (;;) {
-      if (used == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);
-      const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-      if (got == 0) break;
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        content.error = openError(errno);
-        break;
-      }
-      used += static_cast<std::size_t>(got);
-    }
-    if (content.error.empty()) {
-      bytes.resize(used);
-      content.bytes = std::move(bytes);
-    }
+// Why the file cannot be read, or an empty string when it was.
+std::string readFailure(const WholeFile& file) {
+  switch (file.failure) {
+    case WholeFile::Failure::none: return {};
+    case WholeFile::Failure::cannotOpen:
+    case WholeFile::Failure::cannotRead: return openError(file.error);
+    case WholeFile::Failure::notRegular: return "ce n'est pas un fichier ordinaire";
+    case WholeFile::Failure::tooLarge:
+      return "fichier de 4 Gio ou plus : le programme le lit comme un fichier sans section";
   }
-  ::close(fd);
-  return content;
+  return {};
 }
 
 std::string countOf(std::uint64_t count, std::string_view word) {
@@ -231,16 +202,16 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     shownName = path.filename().string();
   }
 
-  FileContent content = readWholeFile(path);
-  if (!content.bytes) {
-    context.err << kProgram << " : " << printable(shownName) << " : " << content.error << '\n';
+  WholeFile content = readWholeFile(path);
+  if (const std::string failure = readFailure(content); !failure.empty()) {
+    context.err << kProgram << " : " << printable(shownName) << " : " << failure << '\n';
     return kCannotRead;
   }
   if (options.texts) {
     printTexts(context.out, path, *options.texts, context.clock);
     return kNothingWrong;
   }
-  const IniDocument document = IniDocument::parse(std::move(*content.bytes));
+  const IniDocument document = IniDocument::parse(std::move(content.bytes));
   const CheckResult result = checkPhraseFile(document);
   printReport(context.out, printable(shownName), result);
   return result.hasProblems() ? kProblemsFound : kNothingWrong;

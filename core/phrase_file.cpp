@@ -1,14 +1,11 @@
 #include "phrase_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <optional>
 #include <utility>
 
 #include "file_lookup.h"
+#include "whole_file.h"
 
 namespace jactomat {
 namespace {
@@ -20,43 +17,13 @@ Identity identityOf(const struct stat& st) {
   return Identity{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
-// The whole content of a regular file; nullopt when it cannot be read or is not a regular file.
-std::optional<std::string> readRegularFile(int fd, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return std::nullopt;
-  std::string bytes;
-  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    used += static_cast<std::size_t>(got);
-  }
-  bytes.resize(used);
-  return bytes;
-}
-
 // Reads and parses the file; `st` receives what is known of it (all zero when it is missing). A file
 // that is there but unreadable still gets its `st`, so that it is read again once it changes.
 IniDocument readAndParse(const std::filesystem::path& path, struct stat& st) {
-  st = {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (::stat(path.c_str(), &st) != 0) st = {};
-    return IniDocument();
-  }
-  IniDocument parsed;
-  if (::fstat(fd, &st) == 0) {
-    if (auto bytes = readRegularFile(fd, st)) parsed = IniDocument::parse(std::move(*bytes));
-  } else {
-    st = {};
-  }
-  ::close(fd);
-  return parsed;
+  WholeFile file = readWholeFile(path);
+  st = file.status;
+  if (file.failure != WholeFile::Failure::none) return IniDocument();
+  return IniDocument::parse(std::move(file.bytes));
 }
 
 }  // namespace
