@@ -31,8 +31,6 @@ IniDocument readAndParse(const std::filesystem::path& path, struct stat& st) {
 PhraseFile::PhraseFile(std::filesystem::path folder, Caching caching, std::string fileName)
     : folder_(std::move(folder)), fileName_(std::move(fileName)), exactPath_(folder_ / fileName_), caching_(caching) {}
 
-std::filesystem::path PhraseFile::location() const { return findIgnoringCase(folder_, fileName_); }
-
 std::filesystem::path PhraseFile::locate(struct stat& st) const {
   if (::stat(exactPath_.c_str(), &st) == 0) return exactPath_;
   std::filesystem::path path = findIgnoringCase(folder_, fileName_);

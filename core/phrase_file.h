@@ -43,8 +43,6 @@ class PhraseFile {
 
   // The file's content now.
   std::shared_ptr<const IniDocument> document();
-  // The file that is read now: the name looked up without regard to letter case.
-  std::filesystem::path location() const;
 
   // Reads and parses a file once, with no caching: what a tool that reports on one file uses.
   static IniDocument load(const std::filesystem::path& path);
