@@ -9,11 +9,7 @@ namespace jactomat {
 // Fontconfig initialises once per process, safely from any thread; Qt's own call then returns at once.
 FontWarmUp::FontWarmUp() : thread_([] { FcInit(); }) {}
 
-FontWarmUp::~FontWarmUp() { thread_.join(); }
-
 // Qt keeps one session bus connection per process; whoever asks first makes it, the others wait for it.
 SessionBusWarmUp::SessionBusWarmUp() : thread_([] { QDBusConnection::sessionBus(); }) {}
-
-SessionBusWarmUp::~SessionBusWarmUp() { thread_.join(); }
 
 }  // namespace jactomat

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up work that Qt would otherwise do on the main thread when the window is first built, begun on
-// a second thread beforehand so that the window comes up sooner.
+// a second thread beforehand so that the window comes up sooner. Each object waits for its thread when
+// it goes.
 #include <thread>
 
 namespace jactomat {
@@ -10,12 +11,9 @@ namespace jactomat {
 class FontWarmUp {
  public:
   FontWarmUp();
-  ~FontWarmUp();
-  FontWarmUp(const FontWarmUp&) = delete;
-  FontWarmUp& operator=(const FontWarmUp&) = delete;
 
  private:
-  std::thread thread_;
+  std::jthread thread_;
 };
 
 // Connects to the session bus, which the accessibility bridge waits for on the window's first label;
@@ -23,12 +21,9 @@ class FontWarmUp {
 class SessionBusWarmUp {
  public:
   SessionBusWarmUp();
-  ~SessionBusWarmUp();
-  SessionBusWarmUp(const SessionBusWarmUp&) = delete;
-  SessionBusWarmUp& operator=(const SessionBusWarmUp&) = delete;
 
  private:
-  std::thread thread_;
+  std::jthread thread_;
 };
 
 }  // namespace jactomat

@@ -4,34 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "phrase_syntax.h"
+#include "terminal_text.h"
 #include "text_encoding.h"
 
 namespace jactomat {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Offset of the first byte that is not part of valid UTF-8, or npos.
-std::size_t firstInvalidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    char32_t cp = 0;
-    const std::size_t len = decodeUtf8(s, i, cp);
-    if (len == 0) return i;
-    i += len;
-  }
-  return std::string_view::npos;
-}
-
-std::size_t firstNonAscii(std::string_view s) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return i;
-  }
-  return std::string_view::npos;
-}
 
 std::string hexByte(unsigned value) {
   char buffer[8];
@@ -45,11 +23,10 @@ std::string codePointName(char32_t cp) {
   return buffer;
 }
 
-constexpr bool isControl(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 constexpr bool isContinuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
-constexpr bool isUnassignedInWindows1252(unsigned char c) {
-  return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
+// A byte of a Windows-1252 file that stands for no character of its own (the program shows it as the C1
+// control of the same number).
+bool isUnassignedInWindows1252(unsigned char c) { return c >= 0x80 && isControlCharacter(windows1252CodePoint(c)); }
 
 // Length of a UTF-8 sequence at v[i] of the kind that, read as Windows-1252, gives the usual signs of
 // mis-encoded French text: "Ã©" for "é", "Â " for a no-break space, "â€™" for "’", "Å“" for "œ".
@@ -70,14 +47,13 @@ std::size_t utf8SequenceSeenAsWindows1252(std::string_view v, std::size_t i) {
 // Looks at the few bytes that can start a finding; everything else is passed over in one quick loop.
 class CharacterScanner {
  public:
-  CharacterScanner(const IniDocument& document, FileEncoding encoding, const LineIndex& lines,
-                   std::vector<Finding>& findings)
-      : bytes_(document.bytes()), encoding_(encoding), lines_(lines), findings_(findings) {
-    for (unsigned c = 0; c < 0x20; ++c) interesting_[c] = c != '\t' && c != '\n' && c != '\r';
-    interesting_[0x7F] = true;
-    if (encoding == FileEncoding::windows1252) {
-      for (const unsigned c : {0x81, 0x8D, 0x8F, 0x90, 0x9D, 0xC2, 0xC3, 0xC5, 0xE2}) interesting_[c] = true;
-    } else if (encoding == FileEncoding::utf8) {
+  CharacterScanner(const PhraseReport& file, std::vector<Finding>& findings)
+      : file_(file), bytes_(file.bytes()), encoding_(file.encoding()), findings_(findings) {
+    for (unsigned c = 0; c < 0x80; ++c) interesting_[c] = isControlCharacter(c) && !isLineEnd(static_cast<char>(c));
+    if (encoding_ == TextEncoding::windows1252) {
+      for (unsigned c = 0x80; c < 0x100; ++c) interesting_[c] = isUnassignedInWindows1252(static_cast<unsigned char>(c));
+      for (const unsigned c : {0xC2, 0xC3, 0xC5, 0xE2}) interesting_[c] = true;
+    } else {
       interesting_[0xC2] = interesting_[0xC3] = true;  // C1 controls; "Ã", "Â", "Å", "â" read back from UTF-8
     }
   }
@@ -112,9 +88,9 @@ class CharacterScanner {
 
   void look(std::size_t i) {
     const auto c = static_cast<unsigned char>(bytes_[i]);
-    if (isControl(c)) {
+    if (c < 0x80 && isControlCharacter(c)) {
       report(control, i, [&] { return "caractère de contrôle " + hexByte(c) + " : il s'affichera mal ou pas du tout"; });
-    } else if (encoding_ == FileEncoding::windows1252) {
+    } else if (encoding_ == TextEncoding::windows1252) {
       if (isUnassignedInWindows1252(c)) {
         report(misConverted, i, [&] {
           return "octet " + hexByte(c) + " sans caractère en Windows-1252 : sans doute un caractère mal converti";
@@ -123,9 +99,9 @@ class CharacterScanner {
         report(misEncoded, i, [&] {
           const std::string_view meant = bytes_.substr(i, len);
           return inQuotes(meant) +
-                 " est écrit en UTF-8 alors que le fichier semble en Windows-1252 : selon le texte tiré, il "
-                 "s'affichera " +
-                 inQuotes(meant) + " ou " + inQuotes(windows1252ToUtf8(meant));
+                 " est écrit en UTF-8 alors que le reste du fichier ne l'est pas : le programme lit tout le "
+                 "fichier en Windows-1252 et affichera " +
+                 inQuotes(windows1252ToUtf8(meant));
         });
       }
     } else if (i + 1 < bytes_.size()) {
@@ -155,7 +131,7 @@ class CharacterScanner {
   // One finding of each kind per line, none in comment lines (they are never shown).
   template <typename Message>
   void report(Kind kind, std::size_t offset, Message message) {
-    const std::uint32_t line = lines_.lineOf(static_cast<std::uint32_t>(offset));
+    const std::uint32_t line = file_.lineOf(offset);
     if (lastReported_[kind] == line || isInComment(offset, line)) return;
     lastReported_[kind] = line;
     findings_.push_back({line, Finding::Kind::problem, message()});
@@ -163,19 +139,15 @@ class CharacterScanner {
 
   bool isInComment(std::size_t offset, std::uint32_t line) {
     if (line != lookedAtLine_) {
-      std::size_t start = offset;
-      while (start > 0 && bytes_[start - 1] != '\n' && bytes_[start - 1] != '\r') --start;
-      if (start == 0 && bytes_.starts_with(kByteOrderMark)) start = kByteOrderMark.size();
-      const std::size_t first = bytes_.find_first_not_of(" \t", start);
       lookedAtLine_ = line;
-      lookedAtLineIsComment_ = first < offset && bytes_[first] == ';';
+      lookedAtLineIsComment_ = file_.lineHolding(offset).kind == PhraseLine::Kind::comment;
     }
     return lookedAtLineIsComment_;
   }
 
+  const PhraseReport& file_;
   std::string_view bytes_;
-  FileEncoding encoding_;
-  const LineIndex& lines_;
+  TextEncoding encoding_;
   std::vector<Finding>& findings_;
   bool interesting_[256] = {};
   std::uint32_t lastReported_[kindCount] = {};
@@ -185,19 +157,12 @@ class CharacterScanner {
 
 }  // namespace
 
-FileEncoding guessEncoding(std::string_view bytes) {
-  if (firstNonAscii(bytes) == std::string_view::npos) return FileEncoding::ascii;
-  return firstInvalidUtf8(bytes) == std::string_view::npos ? FileEncoding::utf8 : FileEncoding::windows1252;
-}
+void checkCharacters(const PhraseReport& file, std::vector<Finding>& findings) {
+  const std::size_t bodyStart = file.bytes().size() - file.body().size();
+  const std::string_view body = file.body();
 
-void checkCharacters(const IniDocument& document, FileEncoding encoding, const LineIndex& lines,
-                     std::vector<Finding>& findings) {
-  const std::string_view bytes = document.bytes();
-  const std::size_t bodyStart = document.hasByteOrderMark() ? kByteOrderMark.size() : 0;
-  const std::string_view body = bytes.substr(bodyStart);
-
-  if (document.hasByteOrderMark()) {
-    if (encoding == FileEncoding::windows1252) {
+  if (file.hasByteOrderMark()) {
+    if (file.encoding() == TextEncoding::windows1252) {
       findings.push_back({1, Finding::Kind::problem,
                           "marque d'ordre des octets UTF-8 (BOM) en tête d'un fichier qui n'est pas de l'UTF-8 "
                           "valide : encodages mélangés"});
@@ -207,21 +172,22 @@ void checkCharacters(const IniDocument& document, FileEncoding encoding, const L
     }
   }
 
-  if (encoding == FileEncoding::utf8) {
-    const std::size_t evidence = firstNonAscii(body);
+  if (const std::size_t evidence = firstNonAscii(body); evidence == std::string_view::npos) {
+    // Plain ASCII: both encodings read it alike.
+  } else if (file.encoding() == TextEncoding::utf8) {
     char32_t cp = 0;
     const std::size_t len = decodeUtf8(body, evidence, cp);
-    findings.push_back({lines.lineOf(static_cast<std::uint32_t>(bodyStart + evidence)), Finding::Kind::note,
+    findings.push_back({file.lineOf(bodyStart + evidence), Finding::Kind::note,
                         "encodage supposé : UTF-8 (premier caractère non ASCII : " +
                             inQuotes(body.substr(evidence, len)) + ")"});
-  } else if (encoding == FileEncoding::windows1252) {
-    const std::size_t evidence = firstInvalidUtf8(body);
-    findings.push_back({lines.lineOf(static_cast<std::uint32_t>(bodyStart + evidence)), Finding::Kind::note,
+  } else {
+    const std::size_t invalid = firstInvalidUtf8(body);
+    findings.push_back({file.lineOf(bodyStart + invalid), Finding::Kind::note,
                         "encodage supposé : Windows-1252 (l'octet " +
-                            hexByte(static_cast<unsigned char>(body[evidence])) + " n'est pas de l'UTF-8 valide)"});
+                            hexByte(static_cast<unsigned char>(body[invalid])) + " n'est pas de l'UTF-8 valide)"});
   }
 
-  CharacterScanner(document, encoding, lines, findings).scan(bodyStart);
+  CharacterScanner(file, findings).scan(bodyStart);
 }
 
 }  // namespace jactomat

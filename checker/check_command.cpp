@@ -1,6 +1,5 @@
 #include "check_command.h"
 
-
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -10,7 +9,7 @@
 #include "ini_document.h"
 #include "names.h"
 #include "phrase_check.h"
-#include "phrase_file.h"
+#include "phrase_report.h"
 #include "terminal_text.h"
 #include "text_encoding.h"
 #include "text_generator.h"
@@ -126,7 +125,7 @@ std::string countOf(std::uint64_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count > 1 ? "s" : "");
 }
 
-void printReport(std::ostream& out, std::string_view shownName, const CheckResult& result) {
+void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result) {
   std::uint64_t problems = 0;
   std::uint64_t notes = 0;
   for (const Finding& finding : result.findings) {
@@ -141,10 +140,10 @@ void printReport(std::ostream& out, std::string_view shownName, const CheckResul
   }
 
   out << "Encodage supposé : ";
-  switch (result.encoding) {
-    case FileEncoding::ascii: out << "ASCII (identique en Windows-1252 et en UTF-8)\n"; break;
-    case FileEncoding::utf8: out << "UTF-8\n"; break;
-    case FileEncoding::windows1252: out << "Windows-1252\n"; break;
+  if (isAscii(file.body())) {
+    out << "ASCII (identique en Windows-1252 et en UTF-8)\n";
+  } else {
+    out << (file.encoding() == TextEncoding::utf8 ? "UTF-8\n" : "Windows-1252\n");
   }
   const std::size_t sections = result.fragmentCounts.size();
   out << "Sections utilisées : " << sections;
@@ -165,12 +164,15 @@ void printReport(std::ostream& out, std::string_view shownName, const CheckResul
   out << '\n';
 }
 
-void printTexts(std::ostream& out, const std::filesystem::path& path, std::uint64_t count, const Clock& clock) {
-  PhraseFile file(path.parent_path(), PhraseFile::Caching::keepParsed, path.filename().string());
+// Texts drawn as the window draws them from the file as read: the sections counted first, then the
+// first text seeded from the clock as a click seeds it, the next ones following in the same sequence.
+void printTexts(std::ostream& out, std::string bytes, std::uint64_t count, const Clock& clock) {
+  IniDocument file = IniDocument::parse(std::move(bytes));
   TextGenerator generator(file, clock);
   const std::int32_t sections = generator.countSections();
-  generator.random().reseed(clock());
-  for (std::uint64_t i = 0; i < count; ++i) out << printable(phraseTextToUtf8(generator.continueText(sections))) << '\n';
+  for (std::uint64_t i = 0; i < count; ++i) {
+    out << printable(i == 0 ? generator.generateText(sections) : generator.continueText(sections)) << '\n';
+  }
 }
 
 }  // namespace
@@ -202,18 +204,18 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     shownName = path.filename().string();
   }
 
-  WholeFile content = readWholeFile(path);
+  WholeFile content = readWholeFile(path, *context.system);
   if (const std::string failure = readFailure(content); !failure.empty()) {
     context.err << kProgram << " : " << printable(shownName) << " : " << failure << '\n';
     return kCannotRead;
   }
   if (options.texts) {
-    printTexts(context.out, path, *options.texts, context.clock);
+    printTexts(context.out, std::move(content.bytes), *options.texts, context.clock);
     return kNothingWrong;
   }
-  const IniDocument document = IniDocument::parse(std::move(content.bytes));
-  const CheckResult result = checkPhraseFile(document);
-  printReport(context.out, printable(shownName), result);
+  const PhraseReport file(std::move(content.bytes));
+  const CheckResult result = checkPhraseFile(file);
+  printReport(context.out, printable(shownName), file, result);
   return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }
 

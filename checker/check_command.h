@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "system_calls.h"
 
 namespace jactomat {
 
@@ -21,6 +22,7 @@ struct CommandContext {
   Clock clock;                          // seeds the texts of --texts
   std::ostream& out;
   std::ostream& err;
+  SystemCalls* system = &realSystemCalls();  // through which the file is read
 };
 
 // `arguments` without the program name.

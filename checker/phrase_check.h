@@ -7,13 +7,11 @@
 
 #include "big_count.h"
 #include "finding.h"
-#include "ini_document.h"
-#include "terminal_text.h"
+#include "phrase_report.h"
 
 namespace jactomat {
 
 struct CheckResult {
-  FileEncoding encoding = FileEncoding::ascii;
   std::vector<Finding> findings;              // in line order
   std::vector<std::uint32_t> fragmentCounts;  // of "Section 1", "Section 2", ... that the program uses
   BigCount textCount;                         // product of the section sizes ("erreur" counting as one)
@@ -21,6 +19,6 @@ struct CheckResult {
   bool hasProblems() const;
 };
 
-CheckResult checkPhraseFile(const IniDocument& document);
+CheckResult checkPhraseFile(const PhraseReport& file);
 
 }  // namespace jactomat

@@ -1,30 +1,60 @@
 #include "file_lookup.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "case_insensitive.h"
 
 namespace jactomat {
+namespace {
+
+// The entry of `folder` named `name` without regard to letter case: `name` itself when it is there,
+// otherwise the first in byte order; nullopt when there is none.
+std::optional<std::string> matchingEntry(const std::filesystem::path& folder, std::string_view name) {
+  const std::string dirName = folder.empty() ? std::string(".") : folder.string();
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(dirName.c_str()), &::closedir);
+  if (!dir) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view candidate = entry->d_name;
+    if (candidate == name) return std::string(name);
+    if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+  }
+  return best;
+}
+
+}  // namespace
 
 std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, std::string_view name) {
   std::filesystem::path exact = folder / std::string(name);
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
+  const auto entry = matchingEntry(folder, name);
+  return entry ? folder / *entry : exact;
+}
 
-  const std::string dirName = folder.empty() ? std::string(".") : folder.string();
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(dirName.c_str()), &::closedir);
-  if (!dir) return exact;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string_view candidate = entry->d_name;
-    if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+FoundFile findFile(const std::filesystem::path& folder, std::string_view name, SystemCalls& system) {
+  FoundFile file{folder / std::string(name)};
+  if (system.stat(file.path.c_str(), &file.status) == 0) {
+    file.found = true;
+    return file;
   }
-  return best ? folder / *best : exact;
+  file.status = {};
+  // Anything but a missing name (a dangling link included, as the listing then shows the name itself)
+  // means that nothing can be read under it.
+  if (errno != ENOENT) return file;
+  const auto entry = matchingEntry(folder, name);
+  if (!entry || *entry == name) return file;
+  std::filesystem::path other = folder / *entry;
+  if (system.stat(other.c_str(), &file.status) != 0) {
+    file.status = {};
+    return file;
+  }
+  file.path = std::move(other);
+  file.found = true;
+  return file;
 }
 
 }  // namespace jactomat

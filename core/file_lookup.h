@@ -1,13 +1,30 @@
 #pragma once
 // Finds a file of a folder by its name: the exact name first, then a name that differs only in letter
 // case (so "Jactomat.ini" is found when the program looks for "jactomat.ini").
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "system_calls.h"
 
 namespace jactomat {
 
 // The path of the entry named `name` in `folder`, or of the first (in byte order) entry whose name
 // matches it without regard to letter case; the exact path when there is neither.
 std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, std::string_view name);
+
+// A file looked up for reading, and what the system says of it.
+struct FoundFile {
+  std::filesystem::path path;  // the exact path when nothing was found
+  struct stat status {};       // all zero when nothing was found
+  bool found = false;
+};
+
+// The file that `name` leads to in `folder`, as findIgnoringCase finds it, in the fewest calls: one
+// status of the exact name, and only when nothing has that name, one listing of the folder.
+FoundFile findFile(const std::filesystem::path& folder, std::string_view name, SystemCalls& system);
 
 }  // namespace jactomat

@@ -1,51 +1,42 @@
 #pragma once
 // The phrase file of a folder as the generator sees it: every lookup answers from the file as it is at
-// that moment. The parsed file is kept and read again only when the file on disk changed (another
-// file, size, modification or change time); a missing, unreadable or non-regular file reads as a file
-// without sections.
+// that moment. The file read is kept and read again only when the file on disk changed (another file,
+// size, modification or change time); a missing, unreadable or non-regular file reads as a file without
+// sections.
 #include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "fragment_source.h"
 #include "ini_document.h"
-#include "names.h"
+#include "system_calls.h"
 
 namespace jactomat {
 
-class PhraseFile {
+class PhraseFile final : public FragmentSource {
  public:
-  enum class Caching {
-    keepParsed,       // re-read only when the file changed
-    readEveryLookup,  // read and parse the file for every single lookup
-  };
-
-  explicit PhraseFile(std::filesystem::path folder, Caching caching = Caching::keepParsed,
-                      std::string fileName = std::string(kPhraseFileName));
+  // The file "jactomat.ini" of `folder` (an empty path is the current folder), or the same name in
+  // other letter case.
+  explicit PhraseFile(std::filesystem::path folder, SystemCalls& system = realSystemCalls());
 
   bool sectionExists(std::string_view section);
   bool keyExists(std::string_view section, std::string_view key);
+  // The value's bytes, or `fallback` when the file, the section or the key is missing.
   std::string readValue(std::string_view section, std::string_view key, std::string_view fallback);
-
   // Consecutive keys "p1", "p2", ... of the section.
   std::uint32_t fragmentCount(std::string_view section);
-  // Consecutive sections "Section 1", "Section 2", ...
-  std::uint32_t sectionCount();
 
-  // One part of a text: counts the section's fragments, lets `choose` pick a number from that count,
-  // and reads that fragment ("erreur" when it is missing). Looks at the file once.
-  std::string pickFragment(std::string_view section, const std::function<std::int64_t(std::uint32_t)>& choose);
+  // Each looks at the file once.
+  std::uint32_t sectionCount() override;
+  std::string pickFragment(std::string_view section, const Choose& choose) override;
 
   // The file's content now.
   std::shared_ptr<const IniDocument> document();
-
-  // Reads and parses a file once, with no caching: what a tool that reports on one file uses.
-  static IniDocument load(const std::filesystem::path& path);
 
  private:
   struct Identity {
@@ -56,17 +47,13 @@ class PhraseFile {
     std::int64_t changedNs = 0;
     bool operator==(const Identity&) const = default;
   };
-
-  std::filesystem::path locate(struct stat& st) const;
+  static Identity identityOf(const struct stat& status);
 
   std::filesystem::path folder_;
-  std::string fileName_;
-  std::filesystem::path exactPath_;
-  Caching caching_;
-  std::shared_ptr<const IniDocument> cached_;
+  SystemCalls& system_;
+  std::shared_ptr<IniDocument> cached_;
   Identity cachedIdentity_;
   std::filesystem::path cachedPath_;
-  bool haveCache_ = false;
 };
 
 }  // namespace jactomat

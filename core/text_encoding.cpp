@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace jactomat {
 namespace {
@@ -12,8 +13,17 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t codePointOf(unsigned char byte) {
-  return (byte >= 0x80 && byte <= 0x9F) ? kHighControls[byte - 0x80] : byte;
+// Offset of the first byte from `from` on that is 0x80 or more, or the size; eight bytes at a time.
+std::size_t skipAscii(std::string_view s, std::size_t from) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t i = from;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -44,6 +54,10 @@ char windows1252ByteOf(char32_t cp) {
 
 }  // namespace
 
+char32_t windows1252CodePoint(unsigned char byte) {
+  return (byte >= 0x80 && byte <= 0x9F) ? kHighControls[byte - 0x80] : byte;
+}
+
 std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   std::size_t len;
@@ -73,7 +87,7 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
 std::string windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (char c : bytes) appendUtf8(out, codePointOf(static_cast<unsigned char>(c)));
+  for (char c : bytes) appendUtf8(out, windows1252CodePoint(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -94,26 +108,27 @@ std::string utf8ToWindows1252(std::string_view utf8) {
   return out;
 }
 
-bool isValidUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
+std::size_t firstNonAscii(std::string_view bytes) {
+  const std::size_t i = skipAscii(bytes, 0);
+  return i == bytes.size() ? std::string_view::npos : i;
+}
+
+std::size_t firstInvalidUtf8(std::string_view bytes) {
+  for (std::size_t i = skipAscii(bytes, 0); i < bytes.size(); i = skipAscii(bytes, i)) {
     char32_t cp = 0;
     const std::size_t len = decodeUtf8(bytes, i, cp);
-    if (len == 0) return false;
+    if (len == 0) return i;
     i += len;
   }
-  return true;
+  return std::string_view::npos;
 }
 
-bool isAscii(std::string_view bytes) {
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+TextEncoding phraseFileEncoding(std::string_view bytesAfterByteOrderMark) {
+  return isValidUtf8(bytesAfterByteOrderMark) ? TextEncoding::utf8 : TextEncoding::windows1252;
 }
 
-std::string phraseTextToUtf8(std::string_view bytes) {
-  if (!isAscii(bytes) && isValidUtf8(bytes)) return std::string(bytes);
-  return windows1252ToUtf8(bytes);
+std::string toUtf8(std::string_view bytes, TextEncoding encoding) {
+  return encoding == TextEncoding::windows1252 ? windows1252ToUtf8(bytes) : std::string(bytes);
 }
 
 }  // namespace jactomat

@@ -1,14 +1,27 @@
 #pragma once
-// The program's texts are Windows-1252 bytes; the screen, the terminal and Qt speak Unicode. These
-// conversions go between the two without any platform converter.
+// A phrase file's bytes are Windows-1252 or UTF-8; the screen, the terminal and Qt speak Unicode. These
+// conversions go between them without any platform converter, and the choice of encoding is made here,
+// once for a whole file.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace jactomat {
 
-// Each byte as its Windows-1252 character (the five unassigned bytes as the C1 controls of the same
-// number, as Windows does).
+enum class TextEncoding { utf8, windows1252 };
+
+// How a phrase file's characters are read, decided once for the whole file: UTF-8 when its bytes (after
+// any byte-order mark) are valid UTF-8, plain ASCII included; Windows-1252 otherwise.
+TextEncoding phraseFileEncoding(std::string_view bytesAfterByteOrderMark);
+
+// The bytes as UTF-8, read in `encoding`.
+std::string toUtf8(std::string_view bytes, TextEncoding encoding);
+
+// The character of a Windows-1252 byte. The five bytes that have none (0x81, 0x8D, 0x8F, 0x90, 0x9D) give
+// the C1 control of the same number, as Windows does.
+char32_t windows1252CodePoint(unsigned char byte);
+
+// Each byte as its Windows-1252 character.
 std::string windows1252ToUtf8(std::string_view bytes);
 
 // Each character as its Windows-1252 byte; a character that Windows-1252 cannot hold, and a byte that
@@ -19,11 +32,17 @@ std::string utf8ToWindows1252(std::string_view utf8);
 // (overlong forms, surrogates and code points past U+10FFFF are not).
 std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp);
 
-bool isValidUtf8(std::string_view bytes);
-bool isAscii(std::string_view bytes);
+// Offset of the first byte of 0x80 or more, or npos.
+std::size_t firstNonAscii(std::string_view bytes);
+// Offset of the first byte that is not part of valid UTF-8, or npos.
+std::size_t firstInvalidUtf8(std::string_view bytes);
+inline bool isAscii(std::string_view bytes) { return firstNonAscii(bytes) == std::string_view::npos; }
+inline bool isValidUtf8(std::string_view bytes) { return firstInvalidUtf8(bytes) == std::string_view::npos; }
 
-// How a phrase file's bytes are meant: UTF-8 when they are valid UTF-8 and hold some non-ASCII
-// character (a file written on Linux), Windows-1252 otherwise. Returns the text as UTF-8.
-std::string phraseTextToUtf8(std::string_view bytes);
+// A character that moves the cursor, rings, or starts a sequence rather than showing a sign: the C0
+// controls but tab, DEL, and the C1 controls U+0080 to U+009F.
+constexpr bool isControlCharacter(char32_t cp) {
+  return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F);
+}
 
 }  // namespace jactomat

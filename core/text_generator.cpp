@@ -6,7 +6,7 @@
 
 namespace jactomat {
 
-TextGenerator::TextGenerator(PhraseFile& file, Clock clock) : file_(file), clock_(std::move(clock)) {}
+TextGenerator::TextGenerator(FragmentSource& file, Clock clock) : file_(file), clock_(std::move(clock)) {}
 
 std::int32_t TextGenerator::countSections() {
   const std::uint32_t count = file_.sectionCount();

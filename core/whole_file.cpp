@@ -1,22 +1,48 @@
 #include "whole_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 
 namespace jactomat {
+namespace {
 
-WholeFile readWholeFile(const std::filesystem::path& path) {
+// Reads what `fd` holds, expected to be `size` bytes; more or less is taken as it comes.
+void readAll(SystemCalls& system, int fd, std::size_t size, WholeFile& file) {
+  std::string& bytes = file.bytes;
+  bytes.resize(size + 1);  // one more to see the end at once
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) {
+      if (bytes.size() >= WholeFile::kMaxBytes) {  // grown past what the reader takes while being read
+        file.failure = WholeFile::Failure::tooLarge;
+        break;
+      }
+      bytes.resize(std::min<std::size_t>(bytes.size() * 2, WholeFile::kMaxBytes));
+    }
+    const ssize_t got = system.read(fd, bytes.data() + used, bytes.size() - used);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      file.failure = WholeFile::Failure::cannotRead;
+      file.error = errno;
+      break;
+    }
+    used += static_cast<std::size_t>(got);
+  }
+  bytes.resize(file.failure == WholeFile::Failure::none ? used : 0);
+}
+
+}  // namespace
+
+WholeFile readWholeFile(const std::filesystem::path& path, SystemCalls& system) {
   WholeFile file;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = system.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
   if (fd < 0) {
     file.failure = WholeFile::Failure::cannotOpen;
     file.error = errno;
-    if (::stat(path.c_str(), &file.status) != 0) file.status = {};  // there but unreadable keeps its status
     return file;
   }
-  if (::fstat(fd, &file.status) != 0) {
+  if (system.fstat(fd, &file.status) != 0) {
     file.failure = WholeFile::Failure::cannotRead;
     file.error = errno;
     file.status = {};
@@ -25,24 +51,9 @@ WholeFile readWholeFile(const std::filesystem::path& path) {
   } else if (static_cast<std::uint64_t>(file.status.st_size) >= WholeFile::kMaxBytes) {
     file.failure = WholeFile::Failure::tooLarge;
   } else {
-    std::string& bytes = file.bytes;
-    bytes.resize(static_cast<std::size_t>(file.status.st_size) + 1);  // one more to see the end at once
-    std::size_t used = 0;
-    for (;;) {
-      if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-      const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-      if (got == 0) break;
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        file.failure = WholeFile::Failure::cannotRead;
-        file.error = errno;
-        break;
-      }
-      used += static_cast<std::size_t>(got);
-    }
-    bytes.resize(file.failure == WholeFile::Failure::none ? used : 0);
+    readAll(system, fd, static_cast<std::size_t>(file.status.st_size), file);
   }
-  ::close(fd);
+  system.close(fd);
   return file;
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "system_calls.h"
+
 namespace jactomat {
 
 struct WholeFile {
@@ -22,9 +24,9 @@ struct WholeFile {
   std::string bytes;
   Failure failure = Failure::none;
   int error = 0;          // the system's error number, for cannotOpen and cannotRead
-  struct stat status {};  // what the system says of the file; all zero when it is not there
+  struct stat status {};  // what the system says of the opened file; all zero when it could not be opened
 };
 
-WholeFile readWholeFile(const std::filesystem::path& path);
+WholeFile readWholeFile(const std::filesystem::path& path, SystemCalls& system = realSystemCalls());
 
 }  // namespace jactomat

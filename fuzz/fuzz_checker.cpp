@@ -4,14 +4,14 @@
 #include <string>
 
 #include "big_count.h"
-#include "ini_document.h"
 #include "phrase_check.h"
+#include "phrase_report.h"
 #include "terminal_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jactomat;
-  const IniDocument doc = IniDocument::parse(std::string(reinterpret_cast<const char*>(data), size));
-  const CheckResult result = checkPhraseFile(doc);
+  const PhraseReport file(std::string(reinterpret_cast<const char*>(data), size));
+  const CheckResult result = checkPhraseFile(file);
   std::uint32_t previousLine = 0;
   for (const Finding& finding : result.findings) {
     (void)printable(finding.message);
@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previousLine = finding.line;
   }
   if (result.textCount.toDecimal().empty()) __builtin_trap();
-  (void)printable(fileTextToUtf8(doc.bytes(), result.encoding));
+  (void)printable(file.shown(file.bytes()));
   return 0;
 }

@@ -18,7 +18,6 @@
 #include "program_resources.h"
 #include "save_file.h"
 #include "system_colours.h"
-#include "text_encoding.h"
 #include "window_fonts.h"
 
 namespace jactomat {
@@ -159,7 +158,7 @@ void TfrmMain::bindEvents() {
 
 void TfrmMain::btnGenerationClick() {
   setFontFamily(mmoJact, QStringLiteral("Comic sans MS"));
-  mmoJact->setPlainText(QString::fromStdString(phraseTextToUtf8(GenererTexte(NbSections))));
+  mmoJact->setPlainText(QString::fromStdString(GenererTexte(NbSections)));
 }
 
 void TfrmMain::InitialiserTableaux() { NbSections = generator_.countSections(); }

@@ -65,9 +65,9 @@ class TfrmMain : public QWidget {
   // Counts the phrase file's consecutive sections into NbSections.
   void InitialiserTableaux();
   void FormCreate();
-  // The fragment drawn for section `numero`, as the file's bytes.
+  // The fragment drawn for section `numero`, as the box shows it (UTF-8).
   std::string GenererPartieTexte(std::int32_t numero);
-  // A text of `nombre` parts, as the file's bytes.
+  // A text of `nombre` parts, as the box shows it (UTF-8).
   std::string GenererTexte(std::int32_t nombre);
   void btnQuitterClick();
   // Selects and copies the box's whole text, then saves its rows through ecrireFichier.

@@ -3,12 +3,35 @@
 #include <QTextDocumentFragment>
 
 namespace jactomat {
+namespace {
+
+// The text of a selection as the clipboard gets it.
+QString selectionAsPlainText(const QTextCursor& cursor) {
+  // The raw text keeps every character; Qt's plain-text export would also turn no-break spaces into
+  // spaces.
+  QString text = cursor.selection().toRawText();
+  for (QChar& c : text) {
+    switch (c.unicode()) {
+      case QChar::ParagraphSeparator:
+      case QChar::LineSeparator:
+      case 0xFDD0:  // start and end of a frame, which a plain-text box never holds
+      case 0xFDD1:
+        c = u'\n';
+        break;
+      default:
+        break;
+    }
+  }
+  return text;
+}
+
+}  // namespace
 
 PlainTextBox::PlainTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
 QMimeData* PlainTextBox::createMimeDataFromSelection() const {
   auto* data = new QMimeData;
-  data->setText(textCursor().selection().toPlainText());
+  data->setText(selectionAsPlainText(textCursor()));
   return data;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system_calls.h"
+
 namespace jactomat {
 
 inline constexpr std::string_view kSaveFileName = "jact.txt";
@@ -15,6 +17,8 @@ inline constexpr std::string_view kSaveFileName = "jact.txt";
 struct SaveOptions {
   // How long a save waits for another program that is saving to the same file.
   std::chrono::milliseconds lockTimeout{2000};
+  // Through which the save reaches the file.
+  SystemCalls* system = &realSystemCalls();
 };
 
 // Appends `rows` (Windows-1252 bytes, each written followed by CR LF) to the save file of `folder` (an

@@ -13,7 +13,8 @@
 
 #include "check_command.h"
 #include "clock.h"
-#include "phrase_file.h"
+#include "ini_document.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -34,9 +35,10 @@ void writePhraseFile(const std::filesystem::path& path) {
   }
 }
 
+// What the program does when the file changed: read it whole, then parse it.
 void CoreReadsTheFile(benchmark::State& state) {
   for (auto _ : state) {
-    jactomat::IniDocument document = jactomat::PhraseFile::load(g_file);
+    jactomat::IniDocument document = jactomat::IniDocument::parse(jactomat::readWholeFile(g_file).bytes);
     benchmark::DoNotOptimize(document);
   }
 }

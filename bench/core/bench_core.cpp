@@ -11,12 +11,14 @@
 #include <string>
 
 #include "phrase_file.h"
+#include "rereading_phrase_file.h"
 #include "text_generator.h"
 
 namespace {
 
 using jactomat::PhraseFile;
 using jactomat::TextGenerator;
+using jactomat::testing::RereadingPhraseFile;
 
 // A folder holding a phrase file of `sections` sections of `fragments` fragments of about 60 bytes.
 std::filesystem::path phraseFolder(int sections, int fragments) {
@@ -73,12 +75,20 @@ void SectionCountCold(benchmark::State& state) {
 }
 BENCHMARK(SectionCountCold)->Unit(benchmark::kMillisecond);
 
-void TextSideBySide(benchmark::State& state) {
-  const auto caching = state.range(0) ? PhraseFile::Caching::keepParsed : PhraseFile::Caching::readEveryLookup;
-  PhraseFile file(phraseFolder(10, 300), caching);
+// The program's reader against the reference that reads the whole file again at every lookup.
+template <typename Reader>
+void textSideBySide(benchmark::State& state) {
+  Reader file(phraseFolder(10, 300));
   TextGenerator generator(file, fixedClock);
   const int sections = generator.countSections();
   for (auto _ : state) benchmark::DoNotOptimize(generator.generateText(sections));
+}
+void TextSideBySide(benchmark::State& state) {
+  if (state.range(0)) {
+    textSideBySide<PhraseFile>(state);
+  } else {
+    textSideBySide<RereadingPhraseFile>(state);
+  }
 }
 BENCHMARK(TextSideBySide)->ArgName("cached")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

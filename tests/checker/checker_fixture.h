@@ -1,16 +1,15 @@
 #pragma once
 // A temporary folder holding a phrase file, and the checker run on it as the command line runs it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "check_command.h"
 #include "clock.h"
+#include "temp_folder.h"
 
 namespace jactomat {
 
@@ -22,30 +21,25 @@ struct CommandRun {
 
 class CheckerFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "jactomat-check-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   std::filesystem::path write(const std::string& bytes, const std::string& name = "jactomat.ini") {
     const std::filesystem::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    testing::writeBytes(path, bytes);
     return path;
   }
 
-  CommandRun run(const std::vector<std::string>& arguments, Clock clock = [] { return timeOfDay(12, 0, 0, 0); }) {
+  CommandRun run(const std::vector<std::string>& arguments, Clock clock = [] { return timeOfDay(12, 0, 0, 0); },
+                 SystemCalls& system = realSystemCalls()) {
     std::ostringstream out;
     std::ostringstream err;
     CommandRun result;
-    result.status = runCheckCommand(arguments, CommandContext{folder_, std::move(clock), out, err});
+    result.status = runCheckCommand(arguments, CommandContext{folder_, std::move(clock), out, err, &system});
     result.out = out.str();
     result.err = err.str();
     return result;
   }
 
-  std::filesystem::path folder_;
+  testing::TempFolder temp_;
+  const std::filesystem::path folder_ = temp_.path();
 };
 
 }  // namespace jactomat

@@ -1,14 +1,17 @@
 // The command line: texts drawn as the window draws them, the default file, exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "checker_fixture.h"
+#include "child_process.h"
 #include "phrase_file.h"
+#include "scripted_system_calls.h"
+#include "terminal_text.h"
+#include "text_encoding.h"
 #include "text_generator.h"
 
 namespace jactomat {
@@ -46,6 +49,55 @@ TEST_F(CheckerFixture, FirstTextIsTheOneTheWindowShowsAtThatMoment) {
 TEST_F(CheckerFixture, TextsAreUtf8AndHarmlessOnATerminal) {
   write("[Section 1]\np1=compl\xE8tement \x1B[2Jnul\n");
   EXPECT_EQ(run({"--texts", "1"}).out, " compl\xC3\xA8tement \xEF\xBF\xBD[2Jnul\n");
+}
+
+// Every byte of a Windows-1252 file prints as the character the window shows for it; the characters that
+// would act on a terminal instead of showing (C0 controls, DEL, and the C1 controls that the five bytes
+// without a character of their own stand for) print as U+FFFD, the window's box for them.
+TEST_F(CheckerFixture, TextsShowEveryWindows1252ByteAsTheWindowDoes) {
+  std::string file;
+  std::string expected;
+  int section = 0;
+  for (unsigned byte = 1; byte < 0x100; ++byte) {
+    const char c = static_cast<char>(byte);
+    if (isLineEnd(c)) continue;
+    file += "[Section " + std::to_string(++section) + "]\np1=<" + c + ">\n";
+    const bool control = isControlCharacter(windows1252CodePoint(static_cast<unsigned char>(byte)));
+    expected += " <" + (control ? std::string("\xEF\xBF\xBD") : windows1252ToUtf8(std::string(1, c))) + ">";
+  }
+  write(file);
+  EXPECT_EQ(run({"--texts", "1"}).out, expected + "\n");
+}
+
+// Window and checker agree on every text, whichever fragments are drawn, in a UTF-8 file whose 2047-byte
+// cut splits a character and in a file that mixes the two encodings.
+TEST_F(CheckerFixture, TextsAreReadInTheFilesEncodingAsTheWindowReadsThem) {
+  const std::string ete = "\xC3\xA9t\xC3\xA9";
+  for (const std::string& content :
+       {"[Section 1]\np1=" + std::string(2046, 'x') + "\xC3\xA9\np2=" + ete + "\n[Section 2]\np1=" + ete + "\np2=un\n",
+        "[Section 1]\np1=" + ete + "\np2=\xE9t\xE9\n[Section 2]\np1=\xE0 \x80\np2=" + ete + "\n"}) {
+    write(content);
+    for (const std::uint32_t at : {0u, 1u, 2u, 3u, 1000u, 43'200'000u}) {
+      const Clock clock = [at] { return at; };
+      PhraseFile file(folder_);
+      TextGenerator window(file, clock);
+      const std::string shown = window.generateText(window.countSections());
+      EXPECT_EQ(run({"--texts", "1"}, clock).out, printable(shown) + "\n");
+      EXPECT_EQ(shown.find("\xC3\x83"), shown.find("\xC3\x83\xC2\xA9"))  << "Ã only as part of Ã©";
+    }
+  }
+}
+
+TEST_F(CheckerFixture, TextsReadTheFileOnce) {
+  write(threeByTen());
+  testing::ScriptedSystemCalls calls;
+  int opens = 0;
+  calls.onOpen = [&](const char* path, int flags, mode_t mode) {
+    ++opens;
+    return realSystemCalls().open(path, flags, mode);
+  };
+  EXPECT_EQ(run({"--texts", "3"}, [] { return timeOfDay(12, 0, 0, 0); }, calls).out, " A2 B5\n A3 B3\n A2 B8\n");
+  EXPECT_EQ(opens, 1);
 }
 
 TEST_F(CheckerFixture, ZeroTextsPrintNothing) {
@@ -90,19 +142,49 @@ TEST_F(CheckerFixture, FileThatCannotBeReadGivesTwo) {
 TEST_F(CheckerFixture, UnreadableFileGivesTwo) {
   const std::filesystem::path path = write("[Section 1]\np1=a\n");
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  if (::geteuid() != 0) {
+  const auto outcome = testing::runAsAnotherUser(folder_, [&] {
     const CommandRun result = run({});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("lecture non autorisée"), std::string::npos) << result.err;
-    return;
+    if (result.status != 2) throw std::runtime_error("status " + std::to_string(result.status));
+    if (result.err.find("jactomat.ini : lecture non autorisée") == std::string::npos) throw std::runtime_error(result.err);
+  });
+  if (outcome.skipped) GTEST_SKIP() << outcome.message;
+  EXPECT_TRUE(outcome.returned) << outcome.message;
+}
+
+// What the system says when the file cannot be read, as the writer is told it.
+TEST_F(CheckerFixture, FileTheSystemCannotReadGivesTwoAndSaysWhy) {
+  write("[Section 1]\np1=a\n");
+  struct Case {
+    const char* what;
+    std::function<void(testing::ScriptedSystemCalls&)> script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"too large for the reader",
+       [](testing::ScriptedSystemCalls& calls) {
+         calls.onFstat = [](int fd, struct stat* status) {
+           const int result = realSystemCalls().fstat(fd, status);
+           status->st_size = off_t{4} << 30;
+           return result;
+         };
+       },
+       "jactomat.ini : fichier de 4 Gio ou plus : le programme le lit comme un fichier sans section\n"},
+      {"read error",
+       [](testing::ScriptedSystemCalls& calls) {
+         calls.onRead = [](int, void*, std::size_t) -> ssize_t { return testing::failWith(EIO); };
+       },
+       "jactomat.ini : lecture impossible (erreur 5)\n"},
+  };
+  for (const Case& c : cases) {
+    testing::ScriptedSystemCalls calls;
+    c.script(calls);
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--texts", "1"}}) {
+      const CommandRun result = run(arguments, [] { return 0u; }, calls);
+      EXPECT_EQ(result.status, 2) << c.what;
+      EXPECT_EQ(result.out, "") << c.what;
+      EXPECT_EQ(result.err, std::string("jactomat-check : ") + c.message) << c.what;
+    }
   }
-  // As root every file is readable: run the real program as an ordinary user instead.
-  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
-  const std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups " +
-                              std::string(JACTOMAT_CHECK_PROGRAM) + " " + path.string() + " >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 TEST_F(CheckerFixture, WrongCommandLineGivesTwo) {

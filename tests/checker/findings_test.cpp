@@ -72,7 +72,9 @@ const std::vector<FindingCase> kCases = {
     {"LongValue", "[Section 1]\np1=" + std::string(3000, 'x') + "\n",
      "2: fragment « p1 » de 3000 octets : seuls les 2047 premiers sont utilisés", 1},
     {"LongValueCutInsideACharacter", "[Section 1]\np1=" + std::string(2046, 'x') + utf8(u8"éé") + "\n",
-     "2: fragment « p1 » de 2050 octets : seuls les 2047 premiers sont utilisés, ce qui coupe un caractère en deux", 1},
+     "2: fragment « p1 » de 2050 octets : seuls les 2046 premiers sont utilisés (la coupure à 2047 octets ne garde que "
+     "des caractères entiers)",
+     1},
     // encoding
     {"ByteOrderMarkInUtf8File", "\xEF\xBB\xBF[Section 1]\np1=" + utf8(u8"été") + "\n",
      "1: remarque : marque d'ordre des octets UTF-8 (BOM) en tête du fichier : le programme la saute", 0},
@@ -85,7 +87,9 @@ const std::vector<FindingCase> kCases = {
      "3: « Ã© » ressemble à « é » mal encodé (du texte UTF-8 relu comme du Windows-1252)", 1},
     {"QuoteReadAsWindows1252", "[Section 1]\np1=" + utf8(u8"lâ€™été") + "\n", "2: « â€™ » ressemble à « ’ » mal encodé", 1},
     {"Utf8InWindows1252File", "[Section 1]\np1=\xE9t\xE9\np2=\xC3\xA9t\xC3\xA9\n",
-     "3: « é » est écrit en UTF-8 alors que le fichier semble en Windows-1252 : selon le texte tiré, il s'affichera « é » ou « Ã© »", 1},
+     "3: « é » est écrit en UTF-8 alors que le reste du fichier ne l'est pas : le programme lit tout le fichier en "
+     "Windows-1252 et affichera « Ã© »",
+     1},
     {"UnassignedWindows1252Byte", "[Section 1]\np1=caf\xE9\x81\n",
      "2: octet 0x81 sans caractère en Windows-1252 : sans doute un caractère mal converti", 1},
     {"C1ControlInUtf8File", "[Section 1]\np1=l\xC2\x92homme " + utf8(u8"été") + "\n",

@@ -1,4 +1,5 @@
 #include "ini_document.h"
+#include "phrase_report.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,9 @@ TEST(IniDocument, ValueKeepsAtMost2047Bytes) {
   EXPECT_EQ(doc.value("S", "p1")->size(), 2047u);
   EXPECT_EQ(*doc.value("S", "p2"), std::string(2047, 'b'));
   EXPECT_EQ(doc.fragment("S", 1).size(), 2047u);
-  EXPECT_EQ(doc.text(doc.keys()[0].value).size(), 3000u);  // the whole value stays known
+  const PhraseReport report("[S]\np1=" + longValue + "\n");
+  EXPECT_EQ(report.key(report.section(0), 0).value.size(), 3000u);  // the whole value stays known to a report
+  EXPECT_EQ(report.key(report.section(0), 0).used.size(), 2047u);
 }
 
 struct CountCase {
@@ -139,28 +142,49 @@ TEST(IniDocument, CountsConsecutiveSectionsWhateverTheirOrder) {
   EXPECT_EQ(IniDocument::parse("[section 1]\nautre=b\n").consecutiveSectionCount(), 1u);
 }
 
-TEST(IniDocument, RecordsWhatAToolNeedsToReportOnTheFile) {
-  const std::string file = "\xEF\xBB\xBForphelin=1\r\n[S]\r\np1=a\r\nsans egal\r\n\r\n[s]\r\np1=b\r\n";
-  const IniDocument doc = IniDocument::parse(file);
-  const LineIndex lines(doc.bytes());
-  EXPECT_TRUE(doc.hasByteOrderMark());
-  ASSERT_EQ(doc.keysOutsideSections().size(), 1u);
-  EXPECT_EQ(lines.lineOf(doc.keysOutsideSections()[0]), 1u);
-  ASSERT_EQ(doc.unrecognisedLines().size(), 1u);
-  EXPECT_EQ(lines.lineOf(doc.unrecognisedLines()[0]), 4u);
-  ASSERT_EQ(doc.sections().size(), 2u);
-  EXPECT_EQ(lines.lineOf(doc.sections()[1].lineStart), 6u);
-  EXPECT_EQ(doc.sections()[1].countsAs, 0u);
-  EXPECT_EQ(lines.lineOf(doc.keys()[1].lineStart), 7u);
+TEST(PhraseReport, ShowsEachLineAsTheProgramReadsIt) {
+  const std::string file =
+      "\xEF\xBB\xBForphelin=1\r\n[S] suite\r\np1=a\r\nsans egal\r\n\r\n[s]\r\np1=b\r\n; note\r\n[T]\r\nP1=x\r\np1=y\r\n";
+  const PhraseReport report(file);
+  EXPECT_TRUE(report.hasByteOrderMark());
+  ASSERT_EQ(report.keysBeforeSections().size(), 1u);
+  EXPECT_EQ(report.lineOf(report.keysBeforeSections()[0]), 1u);
+  ASSERT_EQ(report.ignoredLines().size(), 1u);
+  EXPECT_EQ(report.lineOf(report.ignoredLines()[0]), 4u);
+  EXPECT_EQ(report.lineAt(report.ignoredLines()[0]).kind, PhraseLine::Kind::withoutEquals);
+
+  ASSERT_EQ(report.headerCount(), 3u);
+  const PhraseReport::Section first = report.section(0);
+  EXPECT_EQ(first.name, "S");
+  EXPECT_EQ(first.afterBracket, "suite");
+  EXPECT_TRUE(first.counts());
+  EXPECT_EQ(first.fragmentCount, 1u);
+  const PhraseReport::Section again = report.section(1);
+  EXPECT_FALSE(again.counts());
+  EXPECT_EQ(report.lineOf(again.start), 6u);
+  EXPECT_EQ(report.lineOf(again.countingStart), 2u);
+  EXPECT_EQ(report.lineOf(report.key(again, 0).start), 7u);
+  EXPECT_EQ(report.lineHolding(report.bytes().find("note")).kind, PhraseLine::Kind::comment);
+
+  const PhraseReport::Section third = report.section(2);
+  const PhraseReport::Key counting = report.key(third, 0);
+  const PhraseReport::Key hidden = report.key(third, 1);
+  EXPECT_EQ(counting.fragmentNumber, 1u);
+  EXPECT_EQ(counting.countingStart, counting.start);
+  EXPECT_EQ(hidden.countingStart, counting.start);
+  EXPECT_EQ(report.fragment(third, 1).used, "x");
+  EXPECT_EQ(report.findSection("t")->start, third.start);
+  EXPECT_EQ(report.sectionCount(), 0u);
 }
 
-TEST(LineIndex, CountsEveryKindOfLineEnd) {
-  const LineIndex lines("a\r\nb\nc\rd\n\ne");
-  EXPECT_EQ(lines.lineOf(0), 1u);
-  EXPECT_EQ(lines.lineOf(3), 2u);
-  EXPECT_EQ(lines.lineOf(5), 3u);
-  EXPECT_EQ(lines.lineOf(7), 4u);
-  EXPECT_EQ(lines.lineOf(10), 6u);
+TEST(PhraseReport, CountsEveryKindOfLineEnd) {
+  const PhraseReport report("a\r\nb\nc\rd\n\ne");
+  EXPECT_EQ(report.lineOf(0), 1u);
+  EXPECT_EQ(report.lineOf(3), 2u);
+  EXPECT_EQ(report.lineOf(5), 3u);
+  EXPECT_EQ(report.lineOf(7), 4u);
+  EXPECT_EQ(report.lineOf(10), 6u);
+  EXPECT_EQ(PhraseReport("").lineOf(0), 1u);
 }
 
 }  // namespace

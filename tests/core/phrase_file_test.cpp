@@ -1,42 +1,62 @@
+// The program's reader of the phrase file, and the reference that re-reads the file at every lookup:
+// both give the same answers, and the program's reads the file only when it changed.
 #include "phrase_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
+#include "child_process.h"
 #include "file_lookup.h"
 #include "names.h"
+#include "rereading_phrase_file.h"
+#include "scripted_system_calls.h"
 #include "temp_folder.h"
+#include "text_generator.h"
 
 namespace jactomat {
 namespace {
 
+using testing::RereadingPhraseFile;
+using testing::ScriptedSystemCalls;
 using testing::TempFolder;
 using testing::writeBytes;
 
-class PhraseFileTest : public ::testing::TestWithParam<PhraseFile::Caching> {
+template <typename Reader>
+class EveryReader : public ::testing::Test {
  protected:
   TempFolder folder;
-  PhraseFile file{folder.path(), GetParam()};
+  Reader file{folder.path()};
 };
 
-TEST_P(PhraseFileTest, MissingFileHasNoSectionsAndGivesTheDefault) {
+using Readers = ::testing::Types<PhraseFile, RereadingPhraseFile>;
+class ReaderNames {
+ public:
+  template <typename T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, PhraseFile> ? "Cached" : "Rereading";
+  }
+};
+TYPED_TEST_SUITE(EveryReader, Readers, ReaderNames);
+
+TYPED_TEST(EveryReader, MissingFileHasNoSectionsAndGivesTheDefault) {
+  auto& file = this->file;
   EXPECT_FALSE(file.sectionExists("Section 1"));
   EXPECT_FALSE(file.keyExists("Section 1", "p1"));
   EXPECT_EQ(file.readValue("Section 1", "p1", "erreur"), "erreur");
   EXPECT_EQ(file.sectionCount(), 0u);
 }
 
-TEST_P(PhraseFileTest, TheThreeLookups) {
-  writeBytes(folder / "jactomat.ini", "[Section 1]\r\np1=Mon premier exemple\r\np2=Mon second exemple\r\n"
-                               "[Section 2]\r\np1=est vraiment super\r\np2=est compl\xE8tement nul\r\n"
-                               "[Section 3]\r\nP1=\r\n");
+TYPED_TEST(EveryReader, TheThreeLookups) {
+  auto& file = this->file;
+  writeBytes(this->folder / "jactomat.ini", "[Section 1]\r\np1=Mon premier exemple\r\np2=Mon second exemple\r\n"
+                                            "[Section 2]\r\np1=est vraiment super\r\np2=est compl\xE8tement nul\r\n"
+                                            "[Section 3]\r\nP1=\r\n");
   EXPECT_TRUE(file.sectionExists("Section 2"));
   EXPECT_TRUE(file.keyExists("Section 3", "p1"));
   EXPECT_EQ(file.readValue("Section 2", "p2", "erreur"), "est compl\xE8tement nul");
@@ -47,126 +67,153 @@ TEST_P(PhraseFileTest, TheThreeLookups) {
   EXPECT_EQ(file.sectionCount(), 3u);
 }
 
-TEST_P(PhraseFileTest, FindsTheFileUnderAnotherLetterCase) {
-  writeBytes(folder / "Jactomat.INI", "[Section 1]\np1=trouve\n");
+TYPED_TEST(EveryReader, FindsTheFileUnderAnotherLetterCase) {
+  auto& file = this->file;
+  writeBytes(this->folder / "Jactomat.INI", "[Section 1]\np1=trouve\n");
   EXPECT_EQ(file.readValue("Section 1", "p1", "erreur"), "trouve");
-  writeBytes(folder / "jactomat.ini", "[Section 1]\np1=exact\n");
+  writeBytes(this->folder / "jactomat.ini", "[Section 1]\np1=exact\n");
   EXPECT_EQ(file.readValue("Section 1", "p1", "erreur"), "exact");
 }
 
-TEST_P(PhraseFileTest, NonRegularFilesReadAsEmpty) {
-  std::filesystem::create_directory(folder.path() / "jactomat.ini");
+TYPED_TEST(EveryReader, NonRegularFilesReadAsEmpty) {
+  auto& file = this->file;
+  std::filesystem::create_directory(this->folder / "jactomat.ini");
   EXPECT_EQ(file.sectionCount(), 0u);
-  std::filesystem::remove(folder.path() / "jactomat.ini");
-  ASSERT_EQ(::mkfifo((folder.path() / "jactomat.ini").c_str(), 0600), 0);
+  std::filesystem::remove(this->folder / "jactomat.ini");
+  ASSERT_EQ(::mkfifo((this->folder / "jactomat.ini").c_str(), 0600), 0);
   EXPECT_EQ(file.sectionCount(), 0u);  // and does not wait for a writer
 }
 
-TEST_P(PhraseFileTest, SeesEveryKindOfEditAtTheNextLookup) {
-  const auto path = folder / "jactomat.ini";
+TYPED_TEST(EveryReader, SeesEveryKindOfEditAtTheNextLookup) {
+  auto& file = this->file;
+  const auto path = this->folder / "jactomat.ini";
   writeBytes(path, "[S]\np1=aaa\n");
   EXPECT_EQ(file.readValue("S", "p1", "erreur"), "aaa");
 
-  writeBytes(folder / "jactomat.ini", "[S]\np1=bbbb\n");  // in place, other size
+  writeBytes(path, "[S]\np1=bbbb\n");  // in place, other size
   EXPECT_EQ(file.readValue("S", "p1", "erreur"), "bbbb");
 
-  writeBytes(folder / "jactomat.ini", "[S]\np1=cccc\n");  // in place, same size, saved a second later
+  writeBytes(path, "[S]\np1=cccc\n");  // in place, same size, saved a second later
   const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 1, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
   EXPECT_EQ(file.readValue("S", "p1", "erreur"), "cccc");
 
-  writeBytes(folder / "jactomat.new", "[S]\np1=dddd\n");  // replaced, as editors save
-  std::filesystem::rename(folder.path() / "jactomat.new", path);
+  writeBytes(this->folder / "jactomat.new", "[S]\np1=dddd\n");  // replaced, as editors save
+  std::filesystem::rename(this->folder / "jactomat.new", path);
   EXPECT_EQ(file.readValue("S", "p1", "erreur"), "dddd");
 
   std::filesystem::remove(path);
   EXPECT_EQ(file.readValue("S", "p1", "erreur"), "erreur");
 }
 
-TEST_P(PhraseFileTest, KeepsTheParsedFileWhileItIsUnchanged) {
+TEST(PhraseFile, KeepsTheFileReadWhileItIsUnchanged) {
+  TempFolder folder;
+  PhraseFile file(folder.path());
   writeBytes(folder / "jactomat.ini", "[S]\np1=a\n");
   const auto first = file.document();
-  const auto second = file.document();
-  EXPECT_EQ(first == second, GetParam() == PhraseFile::Caching::keepParsed);
-}
-
-INSTANTIATE_TEST_SUITE_P(BothModes, PhraseFileTest,
-                         ::testing::Values(PhraseFile::Caching::keepParsed, PhraseFile::Caching::readEveryLookup),
-                         [](const auto& info) {
-                           return info.param == PhraseFile::Caching::keepParsed ? "Cached" : "Uncached";
-                         });
-
-// Runs `check` in a child process without root's rights (as nobody when run as root); returns its
-// exit status.
-template <typename Check>
-int runUnprivileged(Check check) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-          ::setresuid(65534, 65534, 65534) != 0) {
-        ::_exit(99);
-      }
-    }
-    ::_exit(check());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  EXPECT_EQ(file.document(), first);
+  writeBytes(folder / "jactomat.ini", "[S]\np1=bb\n");
+  EXPECT_NE(file.document(), first);
 }
 
 TEST(PhraseFile, UnreadableFileIsReadOnceItBecomesReadable) {
   TempFolder folder;
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
   const auto path = folder / "jactomat.ini";
   writeBytes(path, "[S]\np1=a\n");
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   }
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  const int status = runUnprivileged([&] {
+  const auto outcome = testing::runAsAnotherUser(folder.path(), [&] {
     PhraseFile file(folder.path());
-    if (file.sectionExists("S")) return 1;
-    if (::chmod(path.c_str(), 0400) != 0) return 2;
-    return file.sectionExists("S") ? 0 : 3;
+    if (file.sectionExists("S")) throw std::runtime_error("read while unreadable");
+    if (::chmod(path.c_str(), 0400) != 0) throw testing::ChildSkip{"cannot make the file readable"};
+    if (!file.sectionExists("S")) throw std::runtime_error("not read once readable");
   });
-  EXPECT_EQ(status, 0);
+  if (outcome.skipped) GTEST_SKIP() << outcome.message;
+  EXPECT_TRUE(outcome.returned) << outcome.message;
 }
 
-// The cached reader answers every lookup as reading the file afresh does.
-TEST(PhraseFile, CachedAndUncachedReadersAgree) {
+// Looking the file up and reading it take as few calls as they can: a missing file costs one status of
+// its name (and a listing of the folder), an unchanged file one status.
+TEST(PhraseFile, LooksAtTheFileOnceALookup) {
+  TempFolder folder;
+  ScriptedSystemCalls calls;
+  int statuses = 0;
+  int opens = 0;
+  calls.onStat = [&](const char* path, struct stat* status) {
+    ++statuses;
+    return realSystemCalls().stat(path, status);
+  };
+  calls.onOpen = [&](const char* path, int flags, mode_t mode) {
+    ++opens;
+    return realSystemCalls().open(path, flags, mode);
+  };
+  PhraseFile file(folder.path(), calls);
+  EXPECT_EQ(file.sectionCount(), 0u);
+  EXPECT_EQ(statuses, 1);
+  EXPECT_EQ(opens, 0);
+
+  writeBytes(folder / "jactomat.ini", "[Section 1]\np1=a\n");
+  statuses = opens = 0;
+  EXPECT_EQ(file.sectionCount(), 1u);
+  EXPECT_EQ(statuses, 1);
+  EXPECT_EQ(opens, 1);
+  statuses = opens = 0;
+  EXPECT_EQ(file.sectionCount(), 1u);
+  EXPECT_EQ(statuses, 1);
+  EXPECT_EQ(opens, 0);
+}
+
+// The program's reader answers every lookup, and draws every text, as reading the file afresh does.
+TEST(PhraseFile, AgreesWithTheRereadingReference) {
   TempFolder folder;
   std::mt19937 random(7);
   const char* pieces[] = {"[Section 1]", "[section 2]", "[Section 3]", "p1=a", "P2=b", "p3=", "p4=\"q\"",
-                          "titre=x", "; p1=c", "p2", "", "  p1 = d  ", "[Section 2]", "=e"};
+                          "titre=x", "; p1=c", "p2", "", "  p1 = d  ", "[Section 2]", "=e", "p2=\xE9t\xE9",
+                          "p3=\xC3\xA9t\xC3\xA9"};
   for (int round = 0; round < 200; ++round) {
     std::string content;
     for (int line = 0; line < 12; ++line) content += std::string(pieces[random() % std::size(pieces)]) + "\r\n";
     writeBytes(folder / "jactomat.ini", content);
-    PhraseFile cached(folder.path(), PhraseFile::Caching::keepParsed);
-    PhraseFile uncached(folder.path(), PhraseFile::Caching::readEveryLookup);
-    ASSERT_EQ(cached.sectionCount(), uncached.sectionCount()) << content;
+    PhraseFile cached(folder.path());
+    RereadingPhraseFile reference(folder.path());
+    ASSERT_EQ(cached.sectionCount(), reference.sectionCount()) << content;
     for (int s = 1; s <= 3; ++s) {
       const std::string section = sectionName(s);
-      ASSERT_EQ(cached.fragmentCount(section), uncached.fragmentCount(section)) << content;
+      ASSERT_EQ(cached.fragmentCount(section), reference.fragmentCount(section)) << content;
       for (int k = 1; k <= 5; ++k) {
         ASSERT_EQ(cached.readValue(section, fragmentKey(k), "erreur"),
-                  uncached.readValue(section, fragmentKey(k), "erreur"))
+                  reference.readValue(section, fragmentKey(k), "erreur"))
             << content;
       }
     }
+    const auto clock = [round] { return static_cast<std::uint32_t>(round * 7919); };
+    TextGenerator fromCached(cached, clock);
+    TextGenerator fromReference(reference, clock);
+    ASSERT_EQ(fromCached.generateText(4), fromReference.generateText(4)) << content;
   }
 }
 
 TEST(FileLookup, PrefersTheExactNameThenTheFirstInByteOrder) {
   TempFolder folder;
   EXPECT_EQ(findIgnoringCase(folder.path(), "jact.txt"), folder.path() / "jact.txt");
+  EXPECT_FALSE(findFile(folder.path(), "jact.txt", realSystemCalls()).found);
   writeBytes(folder / "Jact.txt", "");
   writeBytes(folder / "JACT.TXT", "");
   EXPECT_EQ(findIgnoringCase(folder.path(), "jact.txt"), folder.path() / "JACT.TXT");
+  EXPECT_EQ(findFile(folder.path(), "jact.txt", realSystemCalls()).path, folder.path() / "JACT.TXT");
   writeBytes(folder / "jact.txt", "");
   EXPECT_EQ(findIgnoringCase(folder.path(), "jact.txt"), folder.path() / "jact.txt");
+  EXPECT_EQ(findFile(folder.path(), "jact.txt", realSystemCalls()).path, folder.path() / "jact.txt");
+}
+
+TEST(FileLookup, ADanglingLinkOfTheExactNameHidesOtherSpellings) {
+  TempFolder folder;
+  writeBytes(folder / "Jactomat.ini", "[S]\np1=a\n");
+  std::filesystem::create_symlink("nulle-part", folder / "jactomat.ini");
+  EXPECT_FALSE(findFile(folder.path(), "jactomat.ini", realSystemCalls()).found);
+  EXPECT_EQ(findIgnoringCase(folder.path(), "jactomat.ini"), folder.path() / "jactomat.ini");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "phrase_file.h"
 #include "temp_folder.h"
 
 namespace jactomat {
@@ -118,6 +119,29 @@ TEST_F(GeneratorTest, PartsWithoutP1ReadErreur) {
 TEST_F(GeneratorTest, NothingIsTrimmedOrCollapsed) {
   writeBytes(folder / "jactomat.ini", "[Section 1]\np1=\"  A  \"\n[Section 2]\np1=\n[Section 3]\np1=z\n[Section 4]\np1=\n");
   EXPECT_EQ(text(42), "   A    z ");
+}
+
+// A text is read in its file's encoding, whichever fragments were drawn: a UTF-8 file whose 2047-byte cut
+// falls inside a character stays UTF-8 (the cut keeps whole characters), and a file mixing the two
+// encodings reads as Windows-1252 throughout.
+TEST_F(GeneratorTest, EveryTextIsReadInItsFilesEncoding) {
+  const std::string ete = "\xC3\xA9t\xC3\xA9";  // "été" in UTF-8
+  const std::string longCut = std::string(2046, 'x') + "\xC3\xA9";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string text;  // UTF-8, whatever the time of day
+  };
+  const Case cases[] = {
+      {"utf-8, cut inside a character", "[Section 1]\np1=" + longCut + "\n[Section 2]\np1=" + ete + "\n",
+       " " + std::string(2046, 'x') + " " + ete},
+      {"utf-8 and windows-1252 mixed", "[Section 1]\np1=" + ete + "\n[Section 2]\np1=\xE9t\xE9\n",
+       " \xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9 " + ete},
+  };
+  for (const Case& c : cases) {
+    writeBytes(folder / "jactomat.ini", c.file);
+    for (const std::uint32_t clock : {0u, 12345u, 86'399'999u}) EXPECT_EQ(text(clock), c.text) << c.what;
+  }
 }
 
 TEST_F(GeneratorTest, EachTextSeesTheFileAsItIsNow) {

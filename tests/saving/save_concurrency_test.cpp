@@ -38,8 +38,8 @@ TEST(ConcurrentSaves, KeepEveryTextWholeAndWriteTheBannerOnce) {
   const auto second = testing::startChild([&] { saveTexts(folder.path(), banner, 1); });
   const auto firstOutcome = testing::waitForChild(first);
   const auto secondOutcome = testing::waitForChild(second);
-  ASSERT_TRUE(firstOutcome.saved) << firstOutcome.message;
-  ASSERT_TRUE(secondOutcome.saved) << secondOutcome.message;
+  ASSERT_TRUE(firstOutcome.returned) << firstOutcome.message;
+  ASSERT_TRUE(secondOutcome.returned) << secondOutcome.message;
 
   const std::string content = testing::readBytes(folder / "jact.txt");
   ASSERT_EQ(content.compare(0, banner.size(), banner), 0) << "the file does not start with the banner";

@@ -1,6 +1,6 @@
-// Saves that fail part of the way, or for lack of rights: the file must be exactly as it was.
+// Saves that fail part of the way, or for lack of rights: the file must be exactly as it was. Every system
+// call of a save is made to fail in turn, and the user's message and the file's bytes afterwards pinned.
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <signal.h>
@@ -10,10 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "banner.h"
 #include "child_process.h"
 #include "io_error.h"
 #include "save_file.h"
+#include "scripted_system_calls.h"
 #include "temp_folder.h"
 
 namespace jactomat {
@@ -21,14 +25,15 @@ namespace {
 
 using testing::ChildOutcome;
 using testing::ChildSkip;
+using testing::failWith;
+using testing::ScriptedSystemCalls;
 using testing::TempFolder;
 using testing::readBytes;
+using testing::runAsAnotherUser;
 using testing::runInChild;
 using testing::writeBytes;
 
 const std::string kBanner = saveFileBanner("jactomat.example.org", 2026);
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
 
 std::vector<std::string> longRows() { return std::vector<std::string>(20, std::string(100, 'x')); }
 
@@ -50,7 +55,7 @@ TEST(InterruptedSave, LeavesAnExistingFileExactlyAsItWas) {
     appendToSaveFile(folder.path(), longRows(), kBanner);
   });
 
-  ASSERT_FALSE(outcome.saved);
+  ASSERT_FALSE(outcome.returned);
   EXPECT_EQ(outcome.code, EFBIG);
   EXPECT_EQ(outcome.message, "Erreur E/S 27");
   EXPECT_EQ(readBytes(folder / "jact.txt"), before);
@@ -64,7 +69,7 @@ TEST(InterruptedSave, OfANewFileLeavesNoFileBehind) {
     appendToSaveFile(folder.path(), longRows(), kBanner);
   });
 
-  ASSERT_FALSE(outcome.saved);
+  ASSERT_FALSE(outcome.returned);
   EXPECT_EQ(outcome.code, EFBIG);
   EXPECT_TRUE(folder.entries().empty());
 }
@@ -93,7 +98,7 @@ TEST(InterruptedSave, ThatCannotBeCutBackReportsWhatStoppedItAndKeepsTheFormerBy
   });
   setAppendOnly(folder / "jact.txt", false);
 
-  ASSERT_FALSE(outcome.saved);
+  ASSERT_FALSE(outcome.returned);
   EXPECT_EQ(outcome.code, EFBIG);
   EXPECT_EQ(outcome.message, "Erreur E/S 27");
   const std::string after = readBytes(folder / "jact.txt");
@@ -101,24 +106,9 @@ TEST(InterruptedSave, ThatCannotBeCutBackReportsWhatStoppedItAndKeepsTheFormerBy
   EXPECT_LE(after.size(), before.size() + 50);
 }
 
-// Runs `body` as a user without root's rights: nobody when the tests run as root, the user itself
-// otherwise.
-ChildOutcome runUnprivileged(const std::filesystem::path& folder, const std::function<void()>& body) {
-  return runInChild([&] {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
-          ::setresuid(kNobody, kNobody, kNobody) != 0) {
-        throw ChildSkip{"cannot switch to the user nobody"};
-      }
-    }
-    if (::access(folder.c_str(), X_OK) != 0) throw ChildSkip{"the test folder is out of this user's reach"};
-    body();
-  });
-}
-
 void expectAccessDenied(const ChildOutcome& outcome) {
   if (outcome.skipped) GTEST_SKIP() << outcome.message;
-  ASSERT_FALSE(outcome.saved);
+  ASSERT_FALSE(outcome.returned);
   EXPECT_EQ(outcome.code, 5) << outcome.message;
   EXPECT_EQ(outcome.message, "Accès au fichier refusé");
 }
@@ -129,7 +119,7 @@ TEST(UnprivilegedSave, ToAReadOnlyFileIsRefusedAndLeavesItAsItWas) {
   std::filesystem::permissions(folder / "jact.txt", std::filesystem::perms::owner_read |
                                                         std::filesystem::perms::group_read |
                                                         std::filesystem::perms::others_read);
-  const auto outcome = runUnprivileged(folder.path(), [&] {
+  const auto outcome = runAsAnotherUser(folder.path(), [&] {
     appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner);
   });
   expectAccessDenied(outcome);
@@ -141,7 +131,7 @@ TEST(UnprivilegedSave, ToAReadOnlyFileIsRefusedEvenWithAnEmptyBox) {
   writeBytes(folder / "jact.txt", "avant\r\n");
   std::filesystem::permissions(folder / "jact.txt", std::filesystem::perms::owner_read |
                                                         std::filesystem::perms::others_read);
-  expectAccessDenied(runUnprivileged(folder.path(), [&] {
+  expectAccessDenied(runAsAnotherUser(folder.path(), [&] {
     appendToSaveFile(folder.path(), std::vector<std::string>{}, kBanner);
   }));
 }
@@ -151,13 +141,164 @@ TEST(UnprivilegedSave, InAFolderItCannotWriteCreatesNothing) {
   std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                                                   std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
-  const auto outcome = runUnprivileged(folder.path(), [&] {
+  const auto outcome = runAsAnotherUser(folder.path(), [&] {
     if (::access(folder.path().c_str(), W_OK) == 0) throw ChildSkip{"this user may write in the folder"};
     appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner);
   });
   expectAccessDenied(outcome);
   EXPECT_TRUE(folder.entries().empty());
 }
+
+const std::string kBefore = "avant\r\n";
+const std::vector<std::string> kRows = {"une ligne", "une autre"};
+const std::string kText = "une ligne\r\nune autre\r\n";
+
+// A write hook that lets `good` writes through whole, then writes only `shortBy` bytes less, then fails
+// every further write with `error`.
+auto writesThen(int good, std::size_t shortLength, int error) {
+  return [good, shortLength, error, count = 0](int fd, const void* buffer, std::size_t size) mutable -> ssize_t {
+    ++count;
+    if (count <= good) return realSystemCalls().write(fd, buffer, size);
+    if (count == good + 1 && shortLength != 0) return realSystemCalls().write(fd, buffer, std::min(size, shortLength));
+    return failWith(error);
+  };
+}
+
+bool isFolder(int fd) {
+  struct stat status {};
+  return realSystemCalls().fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+struct SystemFailureCase {
+  const char* name;
+  std::optional<std::string> existing;  // jact.txt before the save; nullopt: there is none
+  std::function<void(ScriptedSystemCalls&)> script;
+  std::string message;                  // what the user sees; empty: the save succeeds
+  std::optional<std::string> after;     // jact.txt afterwards; nullopt: there is none
+};
+
+void PrintTo(const SystemFailureCase& c, std::ostream* out) { *out << c.name; }
+
+class SystemFailures : public ::testing::TestWithParam<SystemFailureCase> {};
+
+TEST_P(SystemFailures, AreReportedAndLeaveTheseBytes) {
+  const SystemFailureCase& c = GetParam();
+  TempFolder folder;
+  if (c.existing) writeBytes(folder / "jact.txt", *c.existing);
+  ScriptedSystemCalls calls;
+  c.script(calls);
+
+  std::string message;
+  try {
+    appendToSaveFile(folder.path(), kRows, kBanner, SaveOptions{std::chrono::milliseconds(50), &calls});
+  } catch (const IoError& error) {
+    message = error.what();
+  }
+  EXPECT_EQ(message, c.message);
+  if (c.after) {
+    EXPECT_EQ(readBytes(folder / "jact.txt"), *c.after);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"}) << "a hidden file was left behind";
+  } else {
+    EXPECT_TRUE(folder.entries().empty()) << "a file was left behind";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SystemFailures,
+    ::testing::Values(
+        SystemFailureCase{"ShortWritesAreCompleted", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onWrite = [](int fd, const void* buffer, std::size_t size) {
+                              return realSystemCalls().write(fd, buffer, std::min<std::size_t>(size, 7));
+                            };
+                          },
+                          "", kBefore + kText},
+        SystemFailureCase{"ShortWriteThenDiskFull", kBefore,
+                          [](ScriptedSystemCalls& calls) { calls.onWrite = writesThen(0, 11, ENOSPC); },
+                          "Erreur E/S 112", kBefore},
+        SystemFailureCase{"WriteThatWritesNothing", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onWrite = [](int, const void*, std::size_t) -> ssize_t { return 0; };
+                          },
+                          "Erreur E/S 5", kBefore},
+        SystemFailureCase{"SyncFails", kBefore,
+                          [](ScriptedSystemCalls& calls) { calls.onFsync = [](int) { return failWith(EIO); }; },
+                          "Erreur E/S 5", kBefore},
+        SystemFailureCase{"CutBackInterruptedThenDone", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onWrite = writesThen(0, 11, ENOSPC);
+                            calls.onFtruncate = [interrupted = false](int fd, off_t length) mutable {
+                              if (!std::exchange(interrupted, true)) return failWith(EINTR);
+                              return realSystemCalls().ftruncate(fd, length);
+                            };
+                          },
+                          "Erreur E/S 112", kBefore},
+        SystemFailureCase{"CutBackFailsToo", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onWrite = writesThen(0, 11, ENOSPC);
+                            calls.onFtruncate = [](int, off_t) { return failWith(EPERM); };
+                          },
+                          "Erreur E/S 112", kBefore + kText.substr(0, 11)},
+        SystemFailureCase{"LockNeverFree", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFlock = [](int, int) { return failWith(EWOULDBLOCK); };
+                          },
+                          "Erreur E/S 32", kBefore},
+        SystemFailureCase{"LockRefused", kBefore,
+                          [](ScriptedSystemCalls& calls) { calls.onFlock = [](int, int) { return failWith(ENOLCK); }; },
+                          "Erreur E/S 37", kBefore},
+        SystemFailureCase{"FileKeepsVanishingWhileLocked", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onStat = [](const char*, struct stat*) { return failWith(ENOENT); };
+                          },
+                          "Fichier introuvable", kBefore},
+        SystemFailureCase{"NewFileSyncFails", std::nullopt,
+                          [](ScriptedSystemCalls& calls) { calls.onFsync = [](int) { return failWith(EIO); }; },
+                          "Erreur E/S 5", std::nullopt},
+        SystemFailureCase{"NewFileFolderSyncFails", std::nullopt,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFsync = [](int fd) { return isFolder(fd) ? failWith(EIO) : realSystemCalls().fsync(fd); };
+                          },
+                          "Erreur E/S 5", std::nullopt},
+        SystemFailureCase{"NewFileDiskFull", std::nullopt,
+                          [](ScriptedSystemCalls& calls) { calls.onWrite = writesThen(0, 100, ENOSPC); },
+                          "Erreur E/S 112", std::nullopt},
+        SystemFailureCase{"NewFileLockInterrupted", std::nullopt,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFlock = [interrupted = false](int fd, int operation) mutable {
+                              if (!std::exchange(interrupted, true)) return failWith(EINTR);
+                              return realSystemCalls().flock(fd, operation);
+                            };
+                          },
+                          "", kBanner + kText},
+        SystemFailureCase{"NewFileLockRefused", std::nullopt,
+                          [](ScriptedSystemCalls& calls) { calls.onFlock = [](int, int) { return failWith(ENOLCK); }; },
+                          "Erreur E/S 37", std::nullopt},
+        SystemFailureCase{"NoHardLinksHere", std::nullopt,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onLink = [](const char*, const char*) { return failWith(EPERM); };
+                          },
+                          "", kBanner + kText},
+        SystemFailureCase{"NoHardLinksHereAndDiskFull", std::nullopt,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onLink = [](const char*, const char*) { return failWith(EPERM); };
+                            calls.onWrite = writesThen(1, 0, ENOSPC);  // the hidden file, then the file in place
+                          },
+                          "Erreur E/S 112", std::nullopt},
+        SystemFailureCase{"NoHardLinksHereAndLockRefused", std::nullopt,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onLink = [](const char*, const char*) { return failWith(EOPNOTSUPP); };
+                            calls.onFlock = [count = 0](int fd, int operation) mutable {
+                              return ++count == 2 ? failWith(ENOLCK) : realSystemCalls().flock(fd, operation);
+                            };
+                          },
+                          "Erreur E/S 37", std::nullopt},
+        SystemFailureCase{"LinkFails", std::nullopt,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onLink = [](const char*, const char*) { return failWith(EMLINK); };
+                          },
+                          "Erreur E/S 31", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace jactomat

@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 
 #include "banner.h"
 #include "io_error.h"
+#include "scripted_system_calls.h"
 #include "temp_folder.h"
 
 namespace jactomat {
@@ -195,17 +198,54 @@ TEST(SaveFile, WaitsForTheLockThenReportsASharingViolation) {
   EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\nligne\r\n");
 }
 
+// A save that another program keeps waiting, and the moment it starts to wait: the first time it finds the
+// lock taken, `waiting` is fulfilled. So a test acts only once the save is surely waiting.
+class WaitingSave {
+ public:
+  explicit WaitingSave(const std::filesystem::path& folder) {
+    calls_.onFlock = [this](int fd, int operation) {
+      const int result = realSystemCalls().flock(fd, operation);
+      if (result != 0 && errno == EWOULDBLOCK && !signalled_.exchange(true)) {
+        waiting_.set_value();
+        errno = EWOULDBLOCK;
+      }
+      return result;
+    };
+    save_ = std::jthread([this, folder] {
+      try {
+        appendToSaveFile(folder, std::vector<std::string>{"ligne"}, kBanner,
+                         SaveOptions{std::chrono::seconds(30), &calls_});
+      } catch (const IoError& error) {
+        failure_ = error.what();
+      }
+    });
+  }
+
+  // True once the save waits for the lock; false when it never does.
+  bool waits() { return waiting_.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready; }
+  // Waits for the save to end; its error, or an empty string when it saved.
+  std::string finish() {
+    save_.join();
+    return failure_;
+  }
+
+ private:
+  testing::ScriptedSystemCalls calls_;
+  std::atomic<bool> signalled_{false};
+  std::promise<void> waiting_;
+  std::string failure_;
+  std::jthread save_;
+};
+
 TEST(SaveFile, WaitingForTheLockSavesOnceTheOtherProgramIsDone) {
   TempFolder folder;
   writeBytes(folder / "jact.txt", "avant\r\n");
   HeldFile held(folder / "jact.txt");
-  std::thread save([&] {
-    appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner, SaveOptions{std::chrono::seconds(10)});
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  WaitingSave save(folder.path());
+  ASSERT_TRUE(save.waits());
   writeBytes(folder / "jact.txt", "avant\r\nautre\r\n");
   held.release();
-  save.join();
+  EXPECT_EQ(save.finish(), "");
   EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\nautre\r\nligne\r\n");
 }
 
@@ -213,13 +253,11 @@ TEST(SaveFile, FileRenamedWhileWaitingForTheLockIsLeftAloneAndANewOneMade) {
   TempFolder folder;
   writeBytes(folder / "jact.txt", "avant\r\n");
   HeldFile held(folder / "jact.txt");
-  std::thread save([&] {
-    appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner, SaveOptions{std::chrono::seconds(10)});
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  WaitingSave save(folder.path());
+  ASSERT_TRUE(save.waits());
   std::filesystem::rename(folder / "jact.txt", folder / "ancien.txt");
   held.release();
-  save.join();
+  EXPECT_EQ(save.finish(), "");
   EXPECT_EQ(readBytes(folder / "ancien.txt"), "avant\r\n");
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBanner + "ligne\r\n");
 }

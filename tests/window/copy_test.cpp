@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTest>
 
 #include <filesystem>
 
@@ -43,6 +44,24 @@ TEST_F(CopyTest, PutsTheWholeTextOnTheClipboardWithItsHardLineBreaksOnly) {
   EXPECT_EQ(window.mmoJact->toPlainText(), text);
   EXPECT_EQ(window.mmoJact->textCursor().selectedText().size(), text.size()) << "the whole text stays selected";
   EXPECT_EQ(QApplication::focusWidget(), window.mmoJact);
+}
+
+// French typography puts no-break spaces before « ; : ! ? » and inside « »: they reach the clipboard as
+// they are, as they reach jact.txt; a line break typed with Shift+Enter reaches it as a line break.
+TEST_F(CopyTest, TheClipboardGetsTheBoxsOwnCharacters) {
+  TfrmMain& window = openWindow();
+  window.mmoJact->setPlainText(u"\u00AB\u00A0Bonjour\u00A0!\u00A0\u00BB"_qs);
+  window.mmoJact->moveCursor(QTextCursor::End);
+  QTest::keyClick(window.mmoJact, Qt::Key_Return, Qt::ShiftModifier);
+  // As an input method types them; U+202F, a narrow no-break space, has no Windows-1252 byte.
+  window.mmoJact->insertPlainText(u"Fin\u00A0; vraiment\u202F?"_qs);
+  QTest::keyClick(window.mmoJact, Qt::Key_Return);
+  QTest::keyClicks(window.mmoJact, "Suite");
+
+  click(window.btnCopier);
+  EXPECT_EQ(clipboardText(), u"\u00AB\u00A0Bonjour\u00A0!\u00A0\u00BB\nFin\u00A0; vraiment\u202F?\nSuite"_qs);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+  EXPECT_EQ(readBytes(folder_ / "jact.txt"), banner() + "\xAB\xA0" "Bonjour\xA0!\xA0\xBB\r\nFin\xA0; vraiment??\r\nSuite\r\n");
 }
 
 TEST_F(CopyTest, SavesTheRowsAsShownAfterTheBannerThenOnlyTheRows) {

@@ -1,9 +1,18 @@
 // The generate button: a new text from the phrase file, shown as the file's encoding means it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
+#include <sstream>
+
+#include "author_site.h"
+#include "banner.h"
+#include "check_command.h"
+#include "displayed_rows.h"
 #include "test_support.h"
+#include "text_encoding.h"
 #include "window_fonts.h"
 
 namespace jactomat::testing {
@@ -81,6 +90,50 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodingCase{"Utf8", "Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC", u"Café crème €"_qs},
                       EncodingCase{"Ascii", "Plain <b>text</b>", u"Plain <b>text</b>"_qs},
                       EncodingCase{"MixedIsWindows1252", "\xC3\xA9t\xE9", u"Ã©té"_qs}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Window, clipboard, jact.txt and `jactomat-check --texts` agree on every text, in the two files where a
+// guess made text by text went wrong: a UTF-8 file whose 2047-byte cut splits a character, and a file
+// that mixes the two encodings (read as Windows-1252 throughout).
+struct AgreementCase {
+  const char* name;
+  std::string file;
+  QString shown;
+};
+
+void PrintTo(const AgreementCase& row, std::ostream* out) { *out << row.name; }
+
+class AgreementTest : public WindowTest, public ::testing::WithParamInterface<AgreementCase> {};
+
+TEST_P(AgreementTest, WindowClipboardSaveFileAndCheckerShowTheSameText) {
+  writePhraseFile(GetParam().file);
+  TfrmMain& window = openWindow();
+  click(window.btnGeneration);
+  click(window.btnCopier);
+
+  const QString shown = window.mmoJact->toPlainText();
+  EXPECT_EQ(shown, GetParam().shown);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+  EXPECT_EQ(readBytes(folder_ / "jact.txt"), saveFileBanner(authorHost(), kYear) +
+                                                 utf8ToWindows1252(displayedRows(*window.mmoJact).join(u"\r\n"_qs).toStdString()) +
+                                                 "\r\n");
+  std::ostringstream out;
+  std::ostringstream err;
+  const CommandContext checker{folder_, [] { return kClock; }, out, err};
+  EXPECT_EQ(runCheckCommand({"--texts", "1"}, checker), 0) << err.str();
+  EXPECT_EQ(out.str(), shown.toStdString() + "\n");
+}
+
+const std::string kEte = "\xC3\xA9t\xC3\xA9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, AgreementTest,
+    ::testing::Values(
+        AgreementCase{"Utf8CutInsideACharacter",
+                      "[Section 1]\r\np1=" + std::string(2046, 'x') + "\xC3\xA9\r\n[Section 2]\r\np1=" + kEte + "\r\n",
+                      u" "_qs + QString(2046, u'x') + u" été"_qs},
+        AgreementCase{"MixedEncodings", "[Section 1]\r\np1=" + kEte + "\r\n[Section 2]\r\np1=\xE9t\xE9\r\n",
+                      u" Ã©tÃ© été"_qs}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

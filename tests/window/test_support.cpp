@@ -36,7 +36,7 @@ void WindowTest::writePhraseFile(const std::string& bytes, const std::string& na
 }
 
 TfrmMain& WindowTest::openWindow() {
-  WindowSetup setup{folder_, [] { return timeOfDay(10, 20, 30, 400); },
+  WindowSetup setup{folder_, [] { return kClock; },
                     [this](const QUrl& page) {
                       openedPages_.push_back(page);
                       return !browserRefuses_;

@@ -33,8 +33,9 @@ std::vector<SeenBox> boxesShownDuring(const std::function<void()>& action);
 
 class WindowTest : public ::testing::Test {
  public:
-  // The year the window's calendar reads.
+  // The year the window's calendar reads, and the time of day its clock reads.
   static constexpr int kYear = 2031;
+  static constexpr std::uint32_t kClock = timeOfDay(10, 20, 30, 400);
 
 
  protected:

@@ -13,7 +13,9 @@ namespace {
 
 using VisitTest = WindowTest;
 
-const QUrl kAuthorPage("http://jactomat.example.org/hello.html");
+// The host the build was configured with, and the one it has when it is not configured.
+const QUrl kAuthorPage(QStringLiteral("http://" JACTOMAT_AUTHOR_HOST "/hello.html"));
+constexpr std::string_view kDefaultHost = JACTOMAT_DEFAULT_AUTHOR_HOST;
 
 TEST_F(VisitTest, AsksTheBrowserForTheAuthorsPageAndLeavesTheWindowAsItWas) {
   TfrmMain& window = openWindow();
@@ -26,8 +28,9 @@ TEST_F(VisitTest, AsksTheBrowserForTheAuthorsPageAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(QApplication::focusWidget(), window.mmoJact);
 }
 
-TEST_F(VisitTest, TheDefaultAuthorPageIsOnAReservedExampleHost) {
+TEST_F(VisitTest, TheAuthorPageIsOnTheConfiguredHostWhoseDefaultIsAReservedExample) {
   EXPECT_EQ(QUrl(QString::fromStdString(authorPage())), kAuthorPage);
+  EXPECT_TRUE(kDefaultHost.ends_with(".example.org")) << kDefaultHost;
 }
 
 TEST_F(VisitTest, ARefusalIsReportedInAStopBoxAndTheWindowStaysUsable) {

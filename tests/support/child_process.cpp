@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 
 namespace jactomat::testing {
 namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
 
 void writeFully(int fd, const std::string& text) {
   std::string_view rest = text;
@@ -32,7 +36,7 @@ RunningChild startChild(const std::function<void()>& body) {
     std::string report;
     try {
       body();
-      report = "saved\n";
+      report = "returned\n";
     } catch (const IoError& e) {
       report = "error\n" + std::to_string(e.code()) + "\n" + e.what();
     } catch (const ChildSkip& skip) {
@@ -57,8 +61,8 @@ ChildOutcome waitForChild(const RunningChild& child) {
   ::waitpid(child.pid, &status, 0);
 
   ChildOutcome outcome;
-  if (report == "saved\n") {
-    outcome.saved = true;
+  if (report == "returned\n") {
+    outcome.returned = true;
     return outcome;
   }
   const auto firstBreak = report.find('\n');
@@ -76,5 +80,18 @@ ChildOutcome waitForChild(const RunningChild& child) {
 }
 
 ChildOutcome runInChild(const std::function<void()>& body) { return waitForChild(startChild(body)); }
+
+ChildOutcome runAsAnotherUser(const std::filesystem::path& folder, const std::function<void()>& body) {
+  return runInChild([&] {
+    if (::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
+          ::setresuid(kNobody, kNobody, kNobody) != 0) {
+        throw ChildSkip{"cannot switch to the user nobody"};
+      }
+    }
+    if (::access(folder.c_str(), X_OK) != 0) throw ChildSkip{"the test folder is out of this user's reach"};
+    body();
+  });
+}
 
 }  // namespace jactomat::testing

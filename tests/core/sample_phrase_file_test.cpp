@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "names.h"
 #include "phrase_file.h"
 #include "text_encoding.h"
 #include "text_generator.h"
@@ -48,7 +49,7 @@ TEST(SamplePhraseFile, EveryTextIsOneOrTwoWholeSentences) {
   TextGenerator generator(file, [&now] { return now; });
   const std::int32_t sections = generator.countSections();
   for (now = 0; now < 86'400'000; now += 86'400'000 / 500) {
-    const std::string text = windows1252ToUtf8(generator.generateText(sections));
+    const std::string text = generator.generateText(sections);
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text[0], ' ');
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text[1]))) << text;

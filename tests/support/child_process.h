@@ -1,15 +1,16 @@
 #pragma once
-// Runs a save in a forked process, so a test can change what only a whole process can change (its user,
-// its file size limit) or save from two processes at once.
+// Runs a piece of a test in a forked process, so that it can change what only a whole process can change
+// (its user, its file-size limit) or run beside another process.
+#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace jactomat::testing {
 
 struct ChildOutcome {
-  bool saved = false;     // the body returned normally
-  int code = 0;           // the IoError's code when it did not
-  std::string message;    // the IoError's message, or the text of a skip or of another failure
+  bool returned = false;  // the body returned normally
+  int code = 0;           // the IoError's code when it raised one
+  std::string message;    // the exception's message, or the text of a skip
   bool skipped = false;   // the body could not set up what the test needs
 };
 
@@ -20,6 +21,10 @@ struct ChildSkip {
 
 // Runs `body` in a child process and reports how it ended.
 ChildOutcome runInChild(const std::function<void()>& body);
+
+// Runs `body` in a child process as a user without root's rights: nobody when the tests run as root, the
+// user itself otherwise. Skips when that user cannot reach `folder`.
+ChildOutcome runAsAnotherUser(const std::filesystem::path& folder, const std::function<void()>& body);
 
 // Starts `body` in a child process; waitForChild reports how it ended.
 struct RunningChild {

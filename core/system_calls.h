@@ -1,0 +1,33 @@
+#pragma once
+// The system calls through which the program reads the phrase file and writes the save file, gathered
+// behind one object so that tests can make any one of them fail. The program uses realSystemCalls().
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace jactomat {
+
+class SystemCalls {
+ public:
+  virtual ~SystemCalls() = default;
+
+  virtual int open(const char* path, int flags, mode_t mode);
+  virtual int close(int fd);
+  virtual ssize_t read(int fd, void* buffer, std::size_t size);
+  virtual ssize_t write(int fd, const void* buffer, std::size_t size);
+  virtual int stat(const char* path, struct stat* status);
+  virtual int fstat(int fd, struct stat* status);
+  virtual int fcntl(int fd, int command, int argument);
+  virtual int flock(int fd, int operation);
+  virtual int fsync(int fd);
+  virtual int ftruncate(int fd, off_t length);
+  virtual int link(const char* existing, const char* newName);
+  virtual int unlink(const char* path);
+};
+
+// The system's own calls.
+SystemCalls& realSystemCalls();
+
+}  // namespace jactomat

@@ -1,0 +1,52 @@
+#pragma once
+// System calls that a test scripts: each hook, when set, answers in place of the system (and may call the
+// system itself through realSystemCalls()). Lets a test make any one call fail, or stop at it.
+#include <cerrno>
+#include <functional>
+
+#include "system_calls.h"
+
+namespace jactomat::testing {
+
+// What a hook returns to fail with the system's error `error`.
+inline int failWith(int error) {
+  errno = error;
+  return -1;
+}
+
+class ScriptedSystemCalls : public SystemCalls {
+ public:
+  std::function<int(const char* path, int flags, mode_t mode)> onOpen;
+  std::function<ssize_t(int fd, void* buffer, std::size_t size)> onRead;
+  std::function<ssize_t(int fd, const void* buffer, std::size_t size)> onWrite;
+  std::function<int(const char* path, struct stat* status)> onStat;
+  std::function<int(int fd, struct stat* status)> onFstat;
+  std::function<int(int fd, int operation)> onFlock;
+  std::function<int(int fd)> onFsync;
+  std::function<int(int fd, off_t length)> onFtruncate;
+  std::function<int(const char* existing, const char* newName)> onLink;
+
+  int open(const char* path, int flags, mode_t mode) override {
+    return onOpen ? onOpen(path, flags, mode) : SystemCalls::open(path, flags, mode);
+  }
+  ssize_t read(int fd, void* buffer, std::size_t size) override {
+    return onRead ? onRead(fd, buffer, size) : SystemCalls::read(fd, buffer, size);
+  }
+  ssize_t write(int fd, const void* buffer, std::size_t size) override {
+    return onWrite ? onWrite(fd, buffer, size) : SystemCalls::write(fd, buffer, size);
+  }
+  int stat(const char* path, struct stat* status) override {
+    return onStat ? onStat(path, status) : SystemCalls::stat(path, status);
+  }
+  int fstat(int fd, struct stat* status) override { return onFstat ? onFstat(fd, status) : SystemCalls::fstat(fd, status); }
+  int flock(int fd, int operation) override { return onFlock ? onFlock(fd, operation) : SystemCalls::flock(fd, operation); }
+  int fsync(int fd) override { return onFsync ? onFsync(fd) : SystemCalls::fsync(fd); }
+  int ftruncate(int fd, off_t length) override {
+    return onFtruncate ? onFtruncate(fd, length) : SystemCalls::ftruncate(fd, length);
+  }
+  int link(const char* existing, const char* newName) override {
+    return onLink ? onLink(existing, newName) : SystemCalls::link(existing, newName);
+  }
+};
+
+}  // namespace jactomat::testing
