@@ -1,10 +1,11 @@
 # The two commands that matter: `make run` and `make test`.
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz
+SANITIZE_BUILD ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench fuzz install clean
+.PHONY: all deps configure build test sanitize run bench fuzz install clean
 
 all: build
 
@@ -19,6 +20,14 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The core, saving and checker tests once more, built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer: a memory fault or undefined behaviour fails them.
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DJACTOMAT_GUI=OFF -DJACTOMAT_BENCH=OFF -DJACTOMAT_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: build
 	@bash scripts/run-sample $(BUILD)
@@ -36,4 +45,4 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	@rm -rf $(BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)
