@@ -2,7 +2,6 @@
 // reader and then looks at every line, so it should cost only a few times the reading.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "check_command.h"
 #include "clock.h"
 #include "ini_document.h"
+#include "temp_folder.h"
 #include "whole_file.h"
 
 namespace {
@@ -82,16 +82,14 @@ int main(int argc, char** argv) {
   // the allocator instead of the work.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  std::string folder = (std::filesystem::temp_directory_path() / "bench-checker-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr) return 1;
-  g_file = std::filesystem::path(folder) / "jactomat.ini";
+  const jactomat::testing::TempFolder folder;
+  g_file = folder / "jactomat.ini";
   writePhraseFile(g_file);
 
   benchmark::Initialize(&argc, argv);
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::filesystem::remove_all(folder);
 
   const auto& medians = reporter.medians();
   const auto core = medians.find("CoreReadsTheFile");

@@ -15,6 +15,7 @@
 
 #include "banner.h"
 #include "save_file.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -22,20 +23,6 @@ constexpr std::size_t kRows = 100;
 constexpr off_t kLargeFileSize = 10 * 1024 * 1024;
 const char* const kEmptyName = "SaveHundredRows/EmptyFile";
 const char* const kLargeName = "SaveHundredRows/TenMegabyteFile";
-
-class BenchFolder {
- public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "jactomat-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~BenchFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A save file of `size` bytes of saved texts, already on the disk.
 void makeSaveFile(const std::filesystem::path& file, off_t size) {
@@ -53,7 +40,7 @@ void makeSaveFile(const std::filesystem::path& file, off_t size) {
 }
 
 void saveHundredRows(benchmark::State& state, off_t initialSize) {
-  BenchFolder folder;
+  const jactomat::testing::TempFolder folder;
   const auto file = folder.path() / "jact.txt";
   makeSaveFile(file, initialSize);
   const std::string banner = jactomat::saveFileBanner("jactomat.example.org", 2026);
