@@ -35,9 +35,9 @@ std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, std:
   return entry ? folder / *entry : exact;
 }
 
-FoundFile findFile(const std::filesystem::path& folder, std::string_view name, SystemCalls& system) {
-  FoundFile file{folder / std::string(name)};
-  if (system.stat(file.path.c_str(), &file.status) == 0) {
+FoundFile findFile(const std::filesystem::path& exact, SystemCalls& system) {
+  FoundFile file;
+  if (system.stat(exact.c_str(), &file.status) == 0) {
     file.found = true;
     return file;
   }
@@ -45,15 +45,16 @@ FoundFile findFile(const std::filesystem::path& folder, std::string_view name, S
   // Anything but a missing name (a dangling link included, as the listing then shows the name itself)
   // means that nothing can be read under it.
   if (errno != ENOENT) return file;
-  const auto entry = matchingEntry(folder, name);
+  const std::string name = exact.filename().string();
+  const auto entry = matchingEntry(exact.parent_path(), name);
   if (!entry || *entry == name) return file;
-  std::filesystem::path other = folder / *entry;
+  std::filesystem::path other = exact.parent_path() / *entry;
   if (system.stat(other.c_str(), &file.status) != 0) {
     file.status = {};
     return file;
   }
-  file.path = std::move(other);
   file.found = true;
+  file.otherSpelling = std::move(other);
   return file;
 }
 

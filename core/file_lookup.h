@@ -18,13 +18,14 @@ std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, std:
 
 // A file looked up for reading, and what the system says of it.
 struct FoundFile {
-  std::filesystem::path path;  // the exact path when nothing was found
-  struct stat status {};       // all zero when nothing was found
   bool found = false;
+  struct stat status {};                               // all zero when nothing was found
+  std::optional<std::filesystem::path> otherSpelling;  // the path found, when it is not the exact one
 };
 
-// The file that `name` leads to in `folder`, as findIgnoringCase finds it, in the fewest calls: one
-// status of the exact name, and only when nothing has that name, one listing of the folder.
-FoundFile findFile(const std::filesystem::path& folder, std::string_view name, SystemCalls& system);
+// The file that the path `exact` leads to, or when nothing has that name, the first entry of its folder
+// whose name matches it without regard to letter case (as findIgnoringCase finds it), in the fewest
+// calls: one status of the exact path, and only when nothing has that name, one listing of the folder.
+FoundFile findFile(const std::filesystem::path& exact, SystemCalls& system);
 
 }  // namespace jactomat

@@ -17,17 +17,18 @@ PhraseFile::Identity PhraseFile::identityOf(const struct stat& st) {
   return Identity{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
-PhraseFile::PhraseFile(std::filesystem::path folder, SystemCalls& system)
-    : folder_(std::move(folder)), system_(system) {}
+PhraseFile::PhraseFile(const std::filesystem::path& folder, SystemCalls& system)
+    : exactPath_(folder / kPhraseFileName), system_(system) {}
 
 std::shared_ptr<const IniDocument> PhraseFile::document() {
-  const FoundFile file = findFile(folder_, kPhraseFileName, system_);
+  const FoundFile file = findFile(exactPath_, system_);
+  const std::filesystem::path& path = file.otherSpelling ? *file.otherSpelling : exactPath_;
   Identity identity = identityOf(file.status);
-  if (cached_ && identity == cachedIdentity_ && file.path == cachedPath_) return cached_;
+  if (cached_ && identity == cachedIdentity_ && path.native() == cachedPath_.native()) return cached_;
 
   IniDocument document;
   if (file.found) {
-    WholeFile content = readWholeFile(file.path, system_);
+    WholeFile content = readWholeFile(path, system_);
     // A file that is there but cannot be read keeps the identity it was found with, so that it is read
     // again once it changes (a chmod changes its change time).
     if (content.failure != WholeFile::Failure::cannotOpen) identity = identityOf(content.status);
@@ -35,7 +36,7 @@ std::shared_ptr<const IniDocument> PhraseFile::document() {
   }
   cached_ = std::make_shared<IniDocument>(std::move(document));
   cachedIdentity_ = identity;
-  cachedPath_ = file.path;
+  cachedPath_ = path;
   return cached_;
 }
 

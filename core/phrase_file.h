@@ -22,7 +22,7 @@ class PhraseFile final : public FragmentSource {
  public:
   // The file "jactomat.ini" of `folder` (an empty path is the current folder), or the same name in
   // other letter case.
-  explicit PhraseFile(std::filesystem::path folder, SystemCalls& system = realSystemCalls());
+  explicit PhraseFile(const std::filesystem::path& folder, SystemCalls& system = realSystemCalls());
 
   bool sectionExists(std::string_view section);
   bool keyExists(std::string_view section, std::string_view key);
@@ -49,7 +49,7 @@ class PhraseFile final : public FragmentSource {
   };
   static Identity identityOf(const struct stat& status);
 
-  std::filesystem::path folder_;
+  std::filesystem::path exactPath_;
   SystemCalls& system_;
   std::shared_ptr<IniDocument> cached_;
   Identity cachedIdentity_;

@@ -198,21 +198,23 @@ TEST(PhraseFile, AgreesWithTheRereadingReference) {
 TEST(FileLookup, PrefersTheExactNameThenTheFirstInByteOrder) {
   TempFolder folder;
   EXPECT_EQ(findIgnoringCase(folder.path(), "jact.txt"), folder.path() / "jact.txt");
-  EXPECT_FALSE(findFile(folder.path(), "jact.txt", realSystemCalls()).found);
+  EXPECT_FALSE(findFile(folder / "jact.txt", realSystemCalls()).found);
   writeBytes(folder / "Jact.txt", "");
   writeBytes(folder / "JACT.TXT", "");
   EXPECT_EQ(findIgnoringCase(folder.path(), "jact.txt"), folder.path() / "JACT.TXT");
-  EXPECT_EQ(findFile(folder.path(), "jact.txt", realSystemCalls()).path, folder.path() / "JACT.TXT");
+  EXPECT_EQ(findFile(folder / "jact.txt", realSystemCalls()).otherSpelling, folder.path() / "JACT.TXT");
   writeBytes(folder / "jact.txt", "");
   EXPECT_EQ(findIgnoringCase(folder.path(), "jact.txt"), folder.path() / "jact.txt");
-  EXPECT_EQ(findFile(folder.path(), "jact.txt", realSystemCalls()).path, folder.path() / "jact.txt");
+  const FoundFile exact = findFile(folder / "jact.txt", realSystemCalls());
+  EXPECT_TRUE(exact.found);
+  EXPECT_FALSE(exact.otherSpelling);
 }
 
 TEST(FileLookup, ADanglingLinkOfTheExactNameHidesOtherSpellings) {
   TempFolder folder;
   writeBytes(folder / "Jactomat.ini", "[S]\np1=a\n");
   std::filesystem::create_symlink("nulle-part", folder / "jactomat.ini");
-  EXPECT_FALSE(findFile(folder.path(), "jactomat.ini", realSystemCalls()).found);
+  EXPECT_FALSE(findFile(folder / "jactomat.ini", realSystemCalls()).found);
   EXPECT_EQ(findIgnoringCase(folder.path(), "jactomat.ini"), folder.path() / "jactomat.ini");
 }
 
