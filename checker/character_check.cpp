@@ -115,7 +115,7 @@ class CharacterScanner {
       } else if (c == 0xC3 && (next == 0x82 || next == 0x83 || next == 0x85 || next == 0xA2)) {
         // Read back as Windows-1252, a few characters from here may form a UTF-8 sequence.
         std::size_t end = i;
-        while (end < bytes_.size() && end - i < 12 && bytes_[end] != '\n' && bytes_[end] != '\r') ++end;
+        while (end < bytes_.size() && end - i < 12 && !isLineEnd(bytes_[end])) ++end;
         const std::string asWindows1252 = utf8ToWindows1252(bytes_.substr(i, end - i));
         if (const std::size_t len = utf8SequenceSeenAsWindows1252(asWindows1252, 0); len != 0) {
           report(misEncoded, i, [&] {
