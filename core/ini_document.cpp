@@ -1,5 +1,6 @@
 #include "ini_document.h"
 
+#include "case_insensitive.h"
 #include "names.h"
 
 namespace jactomat {

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "case_insensitive.h"
 #include "fragment_source.h"
 #include "phrase_syntax.h"
 #include "text_encoding.h"
