@@ -1,8 +1,10 @@
 // The command line: texts drawn as the window draws them, the default file, exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -146,6 +148,9 @@ TEST_F(CheckerFixture, UnreadableFileGivesTwo) {
     const CommandRun result = run({});
     if (result.status != 2) throw std::runtime_error("status " + std::to_string(result.status));
     if (result.err.find("jactomat.ini : lecture non autorisée") == std::string::npos) throw std::runtime_error(result.err);
+    // The installed program says the same through its exit status.
+    const int status = std::system((std::string(JACTOMAT_CHECK_PROGRAM) + " " + path.string() + " 2>/dev/null").c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 2) throw std::runtime_error("the program did not exit with 2");
   });
   if (outcome.skipped) GTEST_SKIP() << outcome.message;
   EXPECT_TRUE(outcome.returned) << outcome.message;
