@@ -19,6 +19,7 @@
 #include "save_file.h"
 #include "system_colours.h"
 #include "text_encoding.h"
+#include "window_accessibility.h"
 #include "window_fonts.h"
 
 namespace jactomat {
@@ -70,6 +71,7 @@ TfrmMain::TfrmMain(WindowSetup setup)
       phraseFile_(std::move(setup.folder)),
       generator_(phraseFile_, std::move(setup.clock)) {
   installFontStandIns();
+  presentMainWindowAsFrame();
 
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Le Jactomat Universel v1.0"));
@@ -103,10 +105,12 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   mmoJact->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmoJact->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mmoJact->setTabChangesFocus(true);
+  mmoJact->setAccessibleName(kTextBoxName);
 
   GoWeb = new WebPageOpener(this, openPage);
   GoWeb->setObjectName(QStringLiteral("GoWeb"));
   GoWeb->setGeometry(480, 233, 9, 0);
+  GoWeb->setAccessibleName(kPageOpenerName);
 
   btnGeneration = makeButton(this, "btnGeneration", 56, 368, generationGlyph(), QStringLiteral("Jact-Génération"));
   btnCopier = makeButton(this, "btnCopier", 144, 368, copierGlyph(),
@@ -114,6 +118,11 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   btnHelp = makeButton(this, "btnHelp", 232, 367, helpGlyph(), QStringLiteral("Aide"));
   btnGo = makeButton(this, "btnGo", 320, 367, goGlyph(), QStringLiteral(";o)"));
   btnQuitter = makeButton(this, "btnQuitter", 408, 368, quitterGlyph(), QStringLiteral("Quitter l'application"));
+  btnGeneration->setAccessibleName(kGenerationName);
+  btnCopier->setAccessibleName(kCopierName);
+  btnHelp->setAccessibleName(kHelpName);
+  btnGo->setAccessibleName(kGoName);
+  btnQuitter->setAccessibleName(kQuitterName);
 
   const QFont labelFont = windowFont(kSansFamily, 13);
 
