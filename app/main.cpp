@@ -4,6 +4,7 @@
 
 #include "application.h"
 #include "frm_main.h"
+#include "no_display.h"
 #include "start_up_warm_up.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const jactomat::FontWarmUp fontWarmUp;
   int ownArgumentCount = 1;  // the program takes no arguments: only its name is handed on
+  jactomat::NoDisplayExit noDisplayExit;
   jactomat::Application application(ownArgumentCount, argv);
+  noDisplayExit.release();
   return application.runMainWindow(
       [] { return std::make_unique<jactomat::TfrmMain>(jactomat::WindowSetup::forUser()); });
 }
