@@ -44,7 +44,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, const QS
   return label;
 }
 
-SpeedButton* makeButton(QWidget* parent, const char* name, int left, int top, const QImage& glyph,
+SpeedButton* makeButton(QWidget* parent, const char* name, int left, int top, GlyphPicture glyph,
                         const QString& hint) {
   auto* button = new SpeedButton(parent, glyph, hint);
   button->setObjectName(QString::fromLatin1(name));
@@ -112,12 +112,12 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   GoWeb->setGeometry(480, 233, 9, 0);
   GoWeb->setAccessibleName(kPageOpenerName);
 
-  btnGeneration = makeButton(this, "btnGeneration", 56, 368, generationGlyph(), QStringLiteral("Jact-Génération"));
-  btnCopier = makeButton(this, "btnCopier", 144, 368, copierGlyph(),
+  btnGeneration = makeButton(this, "btnGeneration", 56, 368, generationGlyph, QStringLiteral("Jact-Génération"));
+  btnCopier = makeButton(this, "btnCopier", 144, 368, copierGlyph,
                          QStringLiteral("Copier/Sauver dans le fichier Jact.txt"));
-  btnHelp = makeButton(this, "btnHelp", 232, 367, helpGlyph(), QStringLiteral("Aide"));
-  btnGo = makeButton(this, "btnGo", 320, 367, goGlyph(), QStringLiteral(";o)"));
-  btnQuitter = makeButton(this, "btnQuitter", 408, 368, quitterGlyph(), QStringLiteral("Quitter l'application"));
+  btnHelp = makeButton(this, "btnHelp", 232, 367, helpGlyph, QStringLiteral("Aide"));
+  btnGo = makeButton(this, "btnGo", 320, 367, goGlyph, QStringLiteral(";o)"));
+  btnQuitter = makeButton(this, "btnQuitter", 408, 368, quitterGlyph, QStringLiteral("Quitter l'application"));
   btnGeneration->setAccessibleName(kGenerationName);
   btnCopier->setAccessibleName(kCopierName);
   btnHelp->setAccessibleName(kHelpName);
