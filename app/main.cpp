@@ -1,4 +1,5 @@
 // Jactomat Universel: starts the application and its main window.
+#include <clocale>
 #include <csignal>
 #include <memory>
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
   // shown instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+  // The user's locale, as Qt would set it: set before fontconfig reads its settings on the warm-up
+  // thread, which reads decimal numbers by the locale in force and must not see it change meanwhile.
+  std::setlocale(LC_ALL, "");
   const jactomat::FontWarmUp fontWarmUp;
   int ownArgumentCount = 1;  // the program takes no arguments: only its name is handed on
   jactomat::NoDisplayExit noDisplayExit;
