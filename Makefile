@@ -4,7 +4,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench fuzz install clean
+.PHONY: all deps configure build test run bench fuzz install deb clean
 
 all: build
 
@@ -34,6 +34,10 @@ fuzz: deps
 
 install: build
 	@cmake --install $(BUILD)
+
+# The Debian package, $(BUILD)/jactomat_<version>_<architecture>.deb; builds only what it holds.
+deb: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target deb
 
 clean:
 	@rm -rf $(BUILD) $(FUZZ_BUILD)
