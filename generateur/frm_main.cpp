@@ -105,12 +105,10 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   mmoJact->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmoJact->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   mmoJact->setTabChangesFocus(true);
-  mmoJact->setAccessibleName(kTextBoxName);
 
   GoWeb = new WebPageOpener(this, openPage);
   GoWeb->setObjectName(QStringLiteral("GoWeb"));
   GoWeb->setGeometry(480, 233, 9, 0);
-  GoWeb->setAccessibleName(kPageOpenerName);
 
   btnGeneration = makeButton(this, "btnGeneration", 56, 368, generationGlyph, QStringLiteral("Jact-Génération"));
   btnCopier = makeButton(this, "btnCopier", 144, 368, copierGlyph,
@@ -118,11 +116,6 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   btnHelp = makeButton(this, "btnHelp", 232, 367, helpGlyph, QStringLiteral("Aide"));
   btnGo = makeButton(this, "btnGo", 320, 367, goGlyph, QStringLiteral(";o)"));
   btnQuitter = makeButton(this, "btnQuitter", 408, 368, quitterGlyph, QStringLiteral("Quitter l'application"));
-  btnGeneration->setAccessibleName(kGenerationName);
-  btnCopier->setAccessibleName(kCopierName);
-  btnHelp->setAccessibleName(kHelpName);
-  btnGo->setAccessibleName(kGoName);
-  btnQuitter->setAccessibleName(kQuitterName);
 
   const QFont labelFont = windowFont(kSansFamily, 13);
 
@@ -150,6 +143,15 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   lbl1 = makeLabel(this, "lbl1", 32, 152, QStringLiteral("Alors le Jactomat Universel est pour vous."), labelFont,
                    kWindowColour);
   lbl2 = makeLabel(this, "lbl2", 32, 168, QStringLiteral("Cliquez. Copiez. Envoyez."), labelFont, kWindowColour);
+
+  // Named last: the first name or text given waits for the accessibility bridge (see above).
+  mmoJact->setAccessibleName(kTextBoxName);
+  GoWeb->setAccessibleName(kPageOpenerName);
+  btnGeneration->setAccessibleName(kGenerationName);
+  btnCopier->setAccessibleName(kCopierName);
+  btnHelp->setAccessibleName(kHelpName);
+  btnGo->setAccessibleName(kGoName);
+  btnQuitter->setAccessibleName(kQuitterName);
 
   setTabOrder(mmoJact, GoWeb);
   mmoJact->setFocus();
