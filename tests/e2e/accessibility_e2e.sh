@@ -46,8 +46,7 @@ help_shown() { box_text >"$work/box.txt" && grep -qxF '*  Aide en Ligne du Jacto
 for _ in $(seq 50); do help_shown && break; sleep 0.1; done
 help_shown || fail "press on help did not show the help"
 tree press jactomat "Quitter l'application"
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$program_pid" 2>/dev/null && fail "press on quit did not end the program"
+wait_for_program_end "press on quit did not end the program"
 status=0
 wait "$program_pid" || status=$?
 program_pid=

@@ -59,8 +59,7 @@ for row in "${cases[@]}"; do
   done
 
   click_quit
-  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$program_pid" 2>/dev/null && fail "$locale: quit did not end the program"
+  wait_for_program_end "$locale: quit did not end the program"
   program_pid=
   # Settings read by the locale's rules (a decimal comma) would be refused.
   if grep -i 'fontconfig error' "$work/program.log" >&2; then fail "$locale: fontconfig could not read its settings"; fi

@@ -32,8 +32,7 @@ launch_from_menu() {
 }
 quit() {
   click_quit
-  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$program_pid" 2>/dev/null && fail "quit did not end the program"
+  wait_for_program_end "quit did not end the program"
   program_pid=
 }
 # Generates, copies, and prints the clipboard once jact.txt has grown.

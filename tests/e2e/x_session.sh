@@ -71,6 +71,12 @@ make_locales() {
 
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
+# Waits until the program has ended (after a quit); fails with the message given when it goes on.
+wait_for_program_end() {
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || return 0; sleep 0.05; done
+  fail "$1"
+}
+
 # The places of the buttons in the window.
 click_generate() { click_at 76 388; }
 click_copy() { click_at 164 388; }

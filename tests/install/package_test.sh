@@ -98,8 +98,7 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Le Jactomat Uni
 [ "$(readlink "/proc/$program_pid/cwd")" = "$home/Jactomat" ] || fail "the program works in $(readlink "/proc/$program_pid/cwd")"
 cmp -s "$root/usr/share/jactomat/jactomat.ini" "$home/Jactomat/jactomat.ini" || fail "the sample was not copied"
 click_quit
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$program_pid" 2>/dev/null && fail "quit did not end the program"
+wait_for_program_end "quit did not end the program"
 program_pid=
 
 # Removing the package leaves the user's files.
