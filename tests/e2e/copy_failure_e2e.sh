@@ -13,12 +13,7 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 start_x_server
-
-bus_launcher_pid=
-cleanup_more() { [ -n "$bus_launcher_pid" ] && kill "$bus_launcher_pid" 2>/dev/null || true; }
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
-bus_launcher_pid=$!
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 # Clicks copy and checks the message box's title and text.
 copy_shows() {
