@@ -401,7 +401,7 @@ class JointAdvisor {
       i = next;
     }
     if (i < to && french::isLower(text.at(i)) && c.startsInLowerCase.add(start)) {
-      c.startsInLowerCase.example = shown(text, i, text.tokenEndFrom(i, to));
+      c.startsInLowerCase.example = shown(text, i, text.wordEndFrom(i, to));
     }
   }
 
@@ -603,12 +603,16 @@ class JointAdvisor {
     // Two blanks: a fragment of a that ends with a blank or is empty, or one of b that starts with one.
     const std::uint64_t blankEnds = count({&a.endsWithBlank, &a.empty});
     if (blankEnds != 0 || !b.startsWithBlank.empty()) {
-      std::string message = "deux blancs de suite " + where +
-                            " : le programme met déjà une espace entre deux fragments ; retirer les blancs en trop";
+      std::string message =
+          "deux blancs de suite " + where + " : le programme met déjà une espace entre deux fragments ; ";
+      if (!a.endsWithBlank.empty() || !b.startsWithBlank.empty()) {
+        message += "retirer les blancs en trop";
+        if (!a.empty.empty()) message += " et ";
+      }
       if (!a.empty.empty()) {
         message +=
-            " et remplacer chaque fragment vide par des variantes des fragments voisins, avec et sans ce qui "
-            "est facultatif";
+            "remplacer chaque fragment vide par des variantes des fragments voisins, avec et sans ce qui est "
+            "facultatif";
       }
       const std::uint64_t clean = (ends - blankEnds) * (starts - b.startsWithBlank.count);
       emit(message,
@@ -692,11 +696,15 @@ class JointAdvisor {
 
   void adviseAtEnd(const SectionClasses& s) const {
     if (const std::uint64_t blanks = count({&s.endsWithBlank, &s.empty}); blanks != 0) {
-      std::string message = "blanc à la fin du texte : retirer le blanc à la fin des fragments de " + name(s);
+      std::string message = "blanc à la fin du texte : ";
+      if (!s.endsWithBlank.empty()) {
+        message += "retirer le blanc à la fin des fragments de " + name(s);
+        if (!s.empty.empty()) message += " ; ";
+      }
       if (!s.empty.empty()) {
         message +=
-            " ; un fragment vide de la dernière section laisse le texte finir par l'espace que le programme "
-            "met avant lui : le remplacer par des variantes des fragments de la section précédente";
+            "un fragment vide de la dernière section laisse le texte finir par l'espace que le programme met avant "
+            "lui : le remplacer par des variantes des fragments de la section précédente";
       }
       emit(message, {{"fin de fragment", {&s.endsWithBlank}}, {"fragment vide", {&s.empty}}}, blanks, s.fragments);
     }
