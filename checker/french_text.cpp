@@ -41,6 +41,7 @@ constexpr bool noneLongerThanListed(std::span<const Word> words) {
 }
 static_assert(noneLongerThanListed(kElidingWords) && noneLongerThanListed(kVowelWordsWithoutElision) &&
               noneLongerThanListed(kAspiratedWords) && noneLongerThanListed(kAspiratedStems));
+static_assert(std::ranges::all_of(kElidingWords, [](Word w) { return w.size() <= kLongestElidingWord; }));
 
 bool isOneOf(Word word, std::span<const Word> words) { return std::ranges::find(words, word) != words.end(); }
 
@@ -83,7 +84,7 @@ char32_t toUpper(char32_t c) {
   return c;
 }
 
-bool opensSentence(char32_t c) {
+bool opensSentenceBesidesLetters(char32_t c) {
   // Blanks, no-break spaces, opening quotes, brackets, dashes, inverted marks.
   constexpr Word kOpening = U" \t\u00A0\u202F«‹\"'“‘„([-–—¿¡";
   return kOpening.find(c) != Word::npos;
@@ -95,11 +96,11 @@ bool closesSentence(char32_t c) {
   return kClosing.find(c) != Word::npos;
 }
 
-bool elides(Word lowerWord) { return isOneOf(lowerWord, kElidingWords); }
-
-bool mayTakeElision(char32_t lowerFirst) {
-  return lowerFirst == 'h' || lowerFirst == 'y' || kVowels.find(lowerFirst) != Word::npos;
+bool elides(Word lowerWord) {
+  return lowerWord.size() <= kLongestElidingWord && isOneOf(lowerWord, kElidingWords);
 }
+
+bool mayTakeElisionBeyondAscii(char32_t lowerFirst) { return kVowels.find(lowerFirst) != Word::npos; }
 
 bool takesElision(Word lowerWord) {
   if (lowerWord.empty()) return false;

@@ -3,6 +3,8 @@
 // vowel, the words that take no elision before them, and the signs around which French puts its spaces.
 // Characters are Unicode code points, the text as the window shows it; letter case is known for the
 // letters a phrase file can hold in either encoding (those of Windows-1252).
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,7 +45,8 @@ constexpr bool takesSpaceBefore(char32_t c) {
 constexpr bool followsWordDirectly(char32_t c) { return c == ',' || c == '.' || c == kEllipsis; }
 // What may come before the first letter of a sentence: blanks, no-break spaces, opening quotes and
 // brackets, dashes.
-bool opensSentence(char32_t c);
+bool opensSentenceBesidesLetters(char32_t c);
+inline bool opensSentence(char32_t c) { return !isLetter(c) && opensSentenceBesidesLetters(c); }
 // What may close a sentence after its final sign: closing quotes and brackets, with no-break spaces.
 bool closesSentence(char32_t c);
 
@@ -51,11 +54,19 @@ bool closesSentence(char32_t c);
 using Word = std::u32string_view;
 
 // No word of the lists below is longer, so a word read up to this length tells whether it is one of them,
-// and its start whether it starts like one.
+// and its start whether it starts like one. The words that elide are shorter still.
 inline constexpr std::size_t kLongestListedWord = 9;
+inline constexpr std::size_t kLongestElidingWord = 7;
 
 // A word starting with this letter, in lower case, may take elision: a vowel, "h" or "y".
-bool mayTakeElision(char32_t lowerFirst);
+bool mayTakeElisionBeyondAscii(char32_t lowerFirst);
+inline bool mayTakeElision(char32_t lowerFirst) {
+  constexpr std::uint32_t kAsciiLetters = (1u << ('a' - 'a')) | (1u << ('e' - 'a')) | (1u << ('i' - 'a')) |
+                                          (1u << ('o' - 'a')) | (1u << ('u' - 'a')) | (1u << ('h' - 'a')) |
+                                          (1u << ('y' - 'a'));
+  if (lowerFirst < 0x80) return isAsciiLower(lowerFirst) && (kAsciiLetters >> (lowerFirst - 'a') & 1) != 0;
+  return mayTakeElisionBeyondAscii(lowerFirst);
+}
 // "de", "le", "la", "je", "me", "te", "se", "ne", "que", "ce", "jusque", "lorsque", "puisque", "quoique":
 // the word drops its last vowel for an apostrophe before a vowel or a mute h.
 bool elides(Word lowerWord);

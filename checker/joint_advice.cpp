@@ -24,6 +24,8 @@ constexpr std::size_t kShownLines = 3;
 // Characters read of a word at either end of a fragment: one more than the longest word looked for, so
 // that a longer word is told apart from it ("hautement" from "haut", "lorsque" from "que").
 constexpr std::size_t kWordLimit = french::kLongestListedWord + 1;
+// The words looked for at the end of a fragment: those that elide, with or without their apostrophe.
+constexpr std::size_t kEndWordLimit = french::kLongestElidingWord;
 // Characters shown of a fragment's first or last piece of text in an example.
 constexpr std::size_t kTokenLimit = 32;
 
@@ -72,7 +74,9 @@ struct SectionClasses {
   FragmentClass startsWithBlank;
   FragmentClass endsWithBlank;
 
-  FragmentClass anyStart;              // every fragment with something else than blanks: its first word
+  // The first word of the first fragment by line that holds more than blanks, for examples.
+  std::uint32_t firstStart = UINT32_MAX;
+  std::string firstWord;
   FragmentClass startsWithSign;        // ",", ".", "…": a blank comes before it
   FragmentClass startsWithSpacedSign;  // ";", ":", "!", "?", "»": the blank before it is an ordinary one
   FragmentClass startsWithVowel;       // a word that takes elision, but "à"
@@ -106,11 +110,28 @@ struct WordSpan {
   bool empty() const { return length == 0; }
 };
 
+// For each byte that is a character on its own (ASCII in either encoding, every byte in Windows-1252):
+// that character in lower case when it belongs to a word, 0 otherwise. Words are read a byte at a time
+// with it.
+using WordBytes = std::array<char32_t, 256>;
+const WordBytes& wordBytes() {
+  static const WordBytes table = [] {
+    WordBytes bytes{};
+    for (unsigned b = 0; b < bytes.size(); ++b) {
+      const char32_t c = windows1252CodePoint(static_cast<unsigned char>(b));
+      if (french::isWordCharacter(c)) bytes[b] = french::toLower(c);
+    }
+    return bytes;
+  }();
+  return table;
+}
+
 // The characters of a fragment as the window shows them, read where they are needed without converting
 // the whole fragment.
 class FragmentText {
  public:
-  FragmentText(std::string_view bytes, TextEncoding encoding) : bytes_(bytes), utf8_(encoding == TextEncoding::utf8) {}
+  FragmentText(std::string_view bytes, TextEncoding encoding, const WordBytes& wordBytes)
+      : bytes_(bytes), utf8_(encoding == TextEncoding::utf8), wordBytes_(wordBytes) {}
 
   std::string_view bytes() const { return bytes_; }
   // The character whose bytes start at `i`; `next` receives the byte after it.
@@ -138,6 +159,18 @@ class FragmentText {
     return i;
   }
 
+  // The character at byte `i` in lower case when it belongs to a word, 0 otherwise; `next` receives the
+  // byte after it.
+  char32_t wordCharacterAt(std::size_t i, std::size_t& next) const {
+    const auto byte = static_cast<unsigned char>(bytes_[i]);
+    if (byte < 0x80 || !utf8_) {
+      next = i + 1;
+      return wordBytes_[byte];
+    }
+    const char32_t c = at(i, next);
+    return french::isWordCharacter(c) ? french::toLower(c) : 0;
+  }
+
   // The first kWordLimit characters of the word that starts at `from` (none when no letter, hyphen or
   // apostrophe is there).
   WordSpan wordFrom(std::size_t from, std::size_t to) const {
@@ -145,9 +178,9 @@ class FragmentText {
     word.from = word.to = from;
     while (word.to < to && word.length < kWordLimit) {
       std::size_t next = 0;
-      const char32_t c = at(word.to, next);
-      if (!french::isWordCharacter(c)) break;
-      word.lower[word.length++] = french::toLower(c);
+      const char32_t lower = wordCharacterAt(word.to, next);
+      if (lower == 0) break;
+      word.lower[word.length++] = lower;
       word.to = next;
     }
     return word;
@@ -162,19 +195,20 @@ class FragmentText {
     }
     return i;
   }
-  // The word that ends at `to`; none when it is longer than any word looked for.
-  WordSpan wordBefore(std::size_t from, std::size_t to) const {
+  // The word that ends at `to`; none when it is longer than `longest` characters.
+  WordSpan wordBefore(std::size_t from, std::size_t to, std::size_t longest) const {
     WordSpan word;
     word.from = word.to = to;
     while (word.from > from) {
       const std::size_t start = startBefore(word.from);
-      const char32_t c = at(start);
-      if (!french::isWordCharacter(c)) break;
-      if (word.length == kWordLimit) {
+      std::size_t next = 0;
+      const char32_t lower = wordCharacterAt(start, next);
+      if (lower == 0) break;
+      if (word.length == longest) {
         word.length = 0;
         return word;
       }
-      word.lower[word.length++] = french::toLower(c);
+      word.lower[word.length++] = lower;
       word.from = start;
     }
     std::reverse(word.lower.begin(), word.lower.begin() + static_cast<std::ptrdiff_t>(word.length));
@@ -204,6 +238,7 @@ class FragmentText {
  private:
   std::string_view bytes_;
   bool utf8_;
+  const WordBytes& wordBytes_;
 };
 
 bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
@@ -331,7 +366,7 @@ class JointAdvisor {
     classes.fragments = section.fragmentCount;
     for (std::uint32_t p = 1; p <= section.fragmentCount; ++p) {
       const PhraseReport::Key key = file_.fragment(section, p);
-      classifyFragment(FragmentText(key.used, encoding_), key.start, last, classes);
+      classifyFragment(FragmentText(key.used, encoding_, wordBytes_), key.start, last, classes);
     }
     return classes;
   }
@@ -367,9 +402,10 @@ class JointAdvisor {
     const char32_t lowerFirst = french::toLower(first);
     const WordSpan word =
         french::mayTakeElision(lowerFirst) || lowerFirst == 'l' ? text.wordFrom(from, to) : WordSpan{};
-    if (c.anyStart.add(start)) {
+    if (start < c.firstStart) {
+      c.firstStart = start;
       const bool startsWithWord = french::isWordCharacter(first);
-      c.anyStart.example = shown(text, from, startsWithWord ? text.wordEndFrom(from, to) : text.tokenEndFrom(from, to));
+      c.firstWord = shown(text, from, startsWithWord ? text.wordEndFrom(from, to) : text.tokenEndFrom(from, to));
     }
     if (french::followsWordDirectly(first)) {
       c.startsWithSign.add(start);
@@ -411,7 +447,7 @@ class JointAdvisor {
     // Every word looked for here ends in "e", "a", "à" or an apostrophe: others are not read.
     const char32_t lowerFinal = french::toLower(final);
     const WordSpan word = lowerFinal == 'e' || lowerFinal == 'a' || lowerFinal == U'à' || french::isApostrophe(final)
-                              ? text.wordBefore(from, to)
+                              ? text.wordBefore(from, to, kEndWordLimit)
                               : WordSpan{};
     if (!word.empty()) {
       const Word lower = word.lowerWord();
@@ -453,7 +489,7 @@ class JointAdvisor {
   // "etc." ends a list, not always a sentence.
   static bool endsWithEtc(const FragmentText& text, std::size_t from, std::size_t to) {
     const std::size_t dot = text.startBefore(to);
-    return text.at(dot) == '.' && text.wordBefore(from, dot).lowerWord() == U"etc";
+    return text.at(dot) == '.' && text.wordBefore(from, dot, kEndWordLimit).lowerWord() == U"etc";
   }
 
   // A ";", ":", "!", "?" or "»" right after an ordinary blank, and a "«" right before one. These signs
@@ -624,7 +660,7 @@ class JointAdvisor {
 
     if (!a.endsElided.empty()) {
       const std::string& end = a.endsElided.example;
-      const std::string& start = b.anyStart.example;
+      const std::string& start = b.firstWord;
       emit("élision en fin de fragment " + where + " : " + inQuotes(end) + " suivi de " + inQuotes(start) + " donne " +
                inQuotes(end + " " + start) +
                ", car le programme met une espace entre deux fragments ; commencer plutôt les fragments de " + name(b) +
@@ -717,6 +753,7 @@ class JointAdvisor {
 
   const PhraseReport& file_;
   const TextEncoding encoding_;
+  const WordBytes& wordBytes_ = wordBytes();
   const std::function<void(Finding)>& advise_;
   std::optional<std::uint64_t> textCount_;
 };

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "check_command.h"
 #include "clock.h"
@@ -91,7 +92,7 @@ void CheckerChecks(benchmark::State& state, const std::filesystem::path* file, s
 }
 
 #define CHECKER_BENCHMARK(name, ...) \
-  BENCHMARK_CAPTURE(__VA_ARGS__)->Name(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+  BENCHMARK_CAPTURE(__VA_ARGS__)->Name(name)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)
 CHECKER_BENCHMARK("CoreReadsTheFile", CoreReads, file, &g_file);
 CHECKER_BENCHMARK("CheckerChecksTheFile", CheckerChecks, file, &g_file, {});
 CHECKER_BENCHMARK("CheckerWithoutAdvice", CheckerChecks, file, &g_file, {"--no-advice"});
@@ -129,7 +130,13 @@ int main(int argc, char** argv) {
   g_jointsFile = folder / "joints.ini";
   writeJointsFile(g_jointsFile);
 
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of the five benchmarks in random turns: on a shared machine a busy spell then slows
+  // all of them a little rather than one of them a lot.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleaving.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
