@@ -385,10 +385,10 @@ class JointAdvisor {
     std::size_t from = 0;
     std::size_t to = bytes.size();
     while (from < to && isBlankByte(bytes[from])) ++from;
-    while (to > from && isBlankByte(bytes[to - 1])) --to;
+    while (to > 0 && isBlankByte(bytes[to - 1])) --to;
     if (from > 0) c.startsWithBlank.add(start);
     if (to < bytes.size()) c.endsWithBlank.add(start);
-    if (from == to) return;
+    if (from >= to) return;  // blanks only
 
     classifyStart(text, from, to, start, c);
     classifyEnd(text, from, to, start, last, c);
@@ -660,11 +660,13 @@ class JointAdvisor {
 
     if (!a.endsElided.empty()) {
       const std::string& end = a.endsElided.example;
-      const std::string& start = b.firstWord;
-      emit("élision en fin de fragment " + where + " : " + inQuotes(end) + " suivi de " + inQuotes(start) + " donne " +
-               inQuotes(end + " " + start) +
-               ", car le programme met une espace entre deux fragments ; commencer plutôt les fragments de " + name(b) +
-               " par le mot élidé (" + inQuotes(end + start) + ")",
+      const std::string& start = b.firstWord;  // empty when b holds only blanks
+      const std::string example = start.empty() ? inQuotes(end) + " suivi d'un blanc"
+                                                : inQuotes(end) + " suivi de " + inQuotes(start) + " donne " +
+                                                      inQuotes(end + " " + start) + ",";
+      emit("élision en fin de fragment " + where + " : " + example +
+               " car le programme met une espace entre deux fragments ; commencer plutôt les fragments de " + name(b) +
+               " par le mot élidé" + (start.empty() ? "" : " (" + inQuotes(end + start) + ")"),
            {{"", {&a.endsElided}}}, a.endsElided.count * starts, all);
     }
 

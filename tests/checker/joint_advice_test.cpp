@@ -106,6 +106,12 @@ const std::vector<AdviceCase> kRules = {
       "vide de la dernière section laisse le texte finir par l'espace que le programme met avant lui : le remplacer "
       "par des variantes des fragments de la section précédente (fin de fragment : ligne 5 ; fragment vide : ligne 6) "
       "; touche 4 textes sur 6"}},
+    {"FragmentOfBlanksOnly",
+     {{"Il dit"}, {"  ", "Oui."}},
+     {"4: conseil : deux blancs de suite entre « Section 1 » et « Section 2 » : le programme met déjà une espace "
+      "entre deux fragments ; retirer les blancs en trop (début de fragment : ligne 4) ; touche 1 texte sur 2",
+      "4: conseil : blanc à la fin du texte : retirer le blanc à la fin des fragments de « Section 2 » (fin de "
+      "fragment : ligne 4) ; touche 1 texte sur 2"}},
     // Signs: "," and "." come right after a word; ";", ":", "!", "?", "»" after a no-break space.
     {"DetachedSignAtAJoint",
      {{"Oui", "Non"}, {", dit-il.", "… dit-il.", "dit-il."}},
