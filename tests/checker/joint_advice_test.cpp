@@ -182,9 +182,10 @@ const std::vector<AdviceCase> kLookAlikes = {
     {"ElisionBeforeTheNextFragmentIsKept", {{"Voici"}, {"l'avenir.", "qu'il part.", "l’École."}}, {}},
 };
 
-class Rules : public CheckerFixture, public ::testing::WithParamInterface<AdviceCase> {};
+class JointAdvice : public CheckerFixture, public ::testing::WithParamInterface<AdviceCase> {};
 
-TEST_P(Rules, FireAtTheirLineWithTheirCount) {
+// Every advice line of the file, in order, and nothing else: advice never changes the exit status.
+TEST_P(JointAdvice, IsGivenAtItsLineWithItsCount) {
   const AdviceCase& c = GetParam();
   write(phraseFile(c.sections));
   const CommandRun result = run({});
@@ -192,21 +193,9 @@ TEST_P(Rules, FireAtTheirLineWithTheirCount) {
   EXPECT_EQ(result.status, 0) << result.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(JointAdvice, Rules, ::testing::ValuesIn(kRules),
-                         [](const ::testing::TestParamInfo<AdviceCase>& info) { return std::string(info.param.name); });
-
-class LookAlikes : public Rules {};
-
-TEST_P(LookAlikes, GiveNoAdvice) {
-  const AdviceCase& c = GetParam();
-  write(phraseFile(c.sections));
-  const CommandRun result = run({});
-  EXPECT_EQ(adviceLines(result.out), c.expected) << result.out;
-  EXPECT_EQ(result.status, 0) << result.out;
-}
-
-INSTANTIATE_TEST_SUITE_P(JointAdvice, LookAlikes, ::testing::ValuesIn(kLookAlikes),
-                         [](const ::testing::TestParamInfo<AdviceCase>& info) { return std::string(info.param.name); });
+std::string caseName(const ::testing::TestParamInfo<AdviceCase>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(Rules, JointAdvice, ::testing::ValuesIn(kRules), caseName);
+INSTANTIATE_TEST_SUITE_P(LookAlikes, JointAdvice, ::testing::ValuesIn(kLookAlikes), caseName);
 
 // The window shows a Windows-1252 file and a UTF-8 file of the same text alike, and so does the advice.
 TEST_F(CheckerFixture, AdviceIsTheSameInBothEncodings) {
