@@ -7,6 +7,7 @@
 
 #include "file_lookup.h"
 #include "ini_document.h"
+#include "joint_advice.h"
 #include "names.h"
 #include "phrase_check.h"
 #include "phrase_report.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr std::string_view kProgram = "jactomat-check";
 
 constexpr std::string_view kHelp =
-    "Usage : jactomat-check [--texts N] [FICHIER]\n"
+    "Usage : jactomat-check [--texts N] [--no-advice] [FICHIER]\n"
     "Vérifie un fichier de phrases de Jactomat Universel et dit ce que le programme en fera.\n"
     "\n"
     "Sans FICHIER, vérifie le fichier que le programme lirait dans le dossier courant :\n"
@@ -34,21 +35,28 @@ constexpr std::string_view kHelp =
     "Chaque constat tient sur une ligne « fichier:ligne: message » : sections jamais\n"
     "utilisées, fragments jamais tirés, sections sans « p1 », doublons, lignes ignorées,\n"
     "fragments coupés, encodage du fichier, caractères qui semblent mal encodés.\n"
+    "Viennent ensuite les conseils (« conseil : ») sur les jointures, là où un fragment\n"
+    "suit le précédent : élisions et contractions manquées, blancs en trop, signes qui\n"
+    "peuvent partir seuls à la ligne, majuscules et ponctuation finale ; chacun dit\n"
+    "combien de textes il touche.\n"
     "Suit un résumé : sections utilisées, fragments par section et nombre de textes\n"
     "possibles.\n"
     "\n"
     "Options :\n"
-    "  --texts N   n'affiche que N textes, un par ligne, tirés comme la fenêtre les tire\n"
-    "              (le premier est celui que la fenêtre montrerait au même instant)\n"
-    "  --help      affiche cette aide\n"
-    "  --version   affiche la version\n"
+    "  --texts N     n'affiche que N textes, un par ligne, tirés comme la fenêtre les tire\n"
+    "                (le premier est celui que la fenêtre montrerait au même instant)\n"
+    "  --no-advice   ne donne pas les conseils sur les jointures\n"
+    "  --help        affiche cette aide\n"
+    "  --version     affiche la version\n"
     "\n"
     "Code de sortie : 0 si rien n'est à corriger, 1 si des problèmes ont été trouvés,\n"
-    "2 si le fichier ne peut pas être lu ou si la ligne de commande est incorrecte.\n";
+    "2 si le fichier ne peut pas être lu ou si la ligne de commande est incorrecte.\n"
+    "Les remarques et les conseils ne changent pas le code de sortie.\n";
 
 struct Options {
   bool help = false;
   bool version = false;
+  bool advice = true;
   std::optional<std::uint64_t> texts;
   std::optional<std::string> file;
 };
@@ -78,6 +86,8 @@ Options parseArguments(const std::vector<std::string>& arguments) {
         options.help = true;
       } else if (argument == "--version") {
         options.version = true;
+      } else if (argument == "--no-advice") {
+        options.advice = false;
       } else if (argument == "--texts") {
         if (i + 1 == arguments.size()) throw UsageError{"il manque le nombre de textes après --texts"};
         options.texts = parseCount(arguments[++i]);
@@ -125,19 +135,28 @@ std::string countOf(std::uint64_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count > 1 ? "s" : "");
 }
 
-void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result) {
+// The findings in line order, then the advice on joints as it comes, from the start of the text to its
+// end, then the summary.
+void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result,
+                 bool advise) {
   std::uint64_t problems = 0;
   std::uint64_t notes = 0;
-  for (const Finding& finding : result.findings) {
+  std::uint64_t advice = 0;
+  const auto print = [&](const Finding& finding) {
     out << shownName << ':' << finding.line << ": ";
     if (finding.kind == Finding::Kind::note) {
       out << "remarque : ";
       ++notes;
+    } else if (finding.kind == Finding::Kind::advice) {
+      out << "conseil : ";
+      ++advice;
     } else {
       ++problems;
     }
     out << finding.message << '\n';
-  }
+  };
+  for (const Finding& finding : result.findings) print(finding);
+  if (advise) adviseOnJoints(file, print);
 
   out << "Encodage supposé : ";
   if (isAscii(file.body())) {
@@ -161,6 +180,7 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
   out << "Textes possibles : " << result.textCount.toDecimal() << '\n';
   out << "Bilan : " << (problems == 0 ? std::string("aucun problème") : countOf(problems, "problème"));
   if (notes != 0) out << ", " << countOf(notes, "remarque");
+  if (advice != 0) out << ", " << countOf(advice, "conseil");
   out << '\n';
 }
 
@@ -215,7 +235,7 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
   }
   const PhraseReport file(std::move(content.bytes));
   const CheckResult result = checkPhraseFile(file);
-  printReport(context.out, printable(shownName), file, result);
+  printReport(context.out, printable(shownName), file, result, options.advice);
   return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }
 

@@ -47,13 +47,13 @@ PhraseReport::Key PhraseReport::keyAt(std::uint32_t index) const {
   key.name = document_.text(k.name);
   key.value = document_.text(k.value);
   key.used = document_.used(k);
-  key.fragmentNumber = fragmentNumberOf(key.name);
   return key;
 }
 
 PhraseReport::Key PhraseReport::key(const Section& section, std::uint32_t i) const {
   const IniDocument::Section& s = document_.sections_[section.index];
   Key key = keyAt(s.firstKey + i);
+  key.fragmentNumber = fragmentNumberOf(key.name);
   if (key.fragmentNumber && *key.fragmentNumber <= s.fragmentCount) {
     key.countingStart =
         document_.keys_[document_.fragmentKeyIndex(s, static_cast<std::uint32_t>(*key.fragmentNumber))].lineStart;
@@ -63,6 +63,7 @@ PhraseReport::Key PhraseReport::key(const Section& section, std::uint32_t i) con
 
 PhraseReport::Key PhraseReport::fragment(const Section& section, std::uint32_t number) const {
   Key key = keyAt(document_.fragmentKeyIndex(document_.sections_[section.index], number));
+  key.fragmentNumber = number;  // the key's name says so: no need to read it again
   key.countingStart = key.start;
   return key;
 }
