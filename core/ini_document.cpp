@@ -1,7 +1,7 @@
 #include "ini_document.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 #include "case_insensitive.h"
 #include "names.h"
@@ -27,14 +27,19 @@ class NumberFilter {
   std::vector<std::uint64_t> bits_ = std::vector<std::uint64_t>(1024);
 };
 
-// At most one entry per 14 bytes ("[Section 1]", a line end and a key "p=" with its own), one fragment per
-// 4 bytes ("p1=" and a line end): the tables are reserved at once, never copied while growing. Only the part
-// used is ever touched, so the rest costs address space, not memory.
+// At most one entry per '[' and per 14 bytes ("[Section 1]", a line end and a key "p=" with its own): the
+// table of sections, 20 bytes an entry, is reserved at once and never copied while growing; only the part
+// used is ever touched, so the rest costs address space, not memory. The lines of the fragments, 4 bytes
+// for a line of at least 4, grow as they come: reserving them from a bound would leave so much free memory
+// at every reading of a changed file that the system would take it back, and the next reading would pay
+// to have it again.
 std::size_t entryBound(std::string_view bytes) {
-  return std::min<std::size_t>(std::count(bytes.begin(), bytes.end(), '['), bytes.size() / 14 + 1);
-}
-std::size_t fragmentBound(std::string_view bytes) {
-  return std::min<std::size_t>(std::count(bytes.begin(), bytes.end(), '='), bytes.size() / 4 + 1);
+  std::size_t brackets = 0;
+  for (const char* p = bytes.data(); (p = static_cast<const char*>(std::memchr(p, '[', bytes.data() + bytes.size() - p)));
+       ++p) {
+    ++brackets;
+  }
+  return std::min<std::size_t>(brackets, bytes.size() / 14 + 1);
 }
 
 }  // namespace
@@ -54,7 +59,6 @@ IniDocument IniDocument::parse(std::string bytes) {
   const std::string_view s = doc.bytes();
   doc.encoding_ = phraseFileEncoding(s.substr(doc.bodyStart()));
   doc.numbered_.reserve(entryBound(s));
-  doc.fragmentLines_.reserve(fragmentBound(s));
 
   // The section being read: its number when the table answers for its name.
   struct Current {

@@ -6,20 +6,18 @@
 
 namespace jactomat {
 
-LineNumbers::LineNumbers(std::string_view bytes) : bytes_(bytes) {
-  endsBeforeBlock_.reserve(bytes.size() / kBlock + 1);
-  std::size_t ends = 0;
-  for (std::size_t block = 0; block < bytes.size(); block += kBlock) {
-    endsBeforeBlock_.push_back(static_cast<std::uint32_t>(ends));
-    ends += lineEndsBetween(bytes, block, std::min(block + kBlock, bytes.size()));
-  }
-}
+LineNumbers::LineNumbers(std::string_view bytes) : bytes_(bytes), endsBeforeBlock_{0} {}
 
 std::uint32_t LineNumbers::lineOf(std::size_t offset) const {
   if (bytes_.empty()) return 1;
   // A line end at the very end of the file starts no line: the last byte's line is the last line.
   offset = std::min(offset, bytes_.size() - 1);
   const std::size_t block = offset / kBlock;
+  while (endsBeforeBlock_.size() <= block) {
+    const std::size_t start = (endsBeforeBlock_.size() - 1) * kBlock;
+    endsBeforeBlock_.push_back(
+        static_cast<std::uint32_t>(endsBeforeBlock_.back() + lineEndsBetween(bytes_, start, start + kBlock)));
+  }
   return static_cast<std::uint32_t>(endsBeforeBlock_[block] + lineEndsBetween(bytes_, block * kBlock, offset) + 1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Line numbers of a file's bytes in little memory: the count of line ends before every 64 KiB block, so
-// that a number costs one count within a block, whatever the number of lines.
+// that a number costs one count within a block, whatever the number of lines. The blocks are counted as
+// far as the numbers asked for reach.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,7 +21,7 @@ class LineNumbers {
  private:
   static constexpr std::size_t kBlock = 64 * 1024;
   std::string_view bytes_;
-  std::vector<std::uint32_t> endsBeforeBlock_;
+  mutable std::vector<std::uint32_t> endsBeforeBlock_;  // of the blocks counted so far
 };
 
 }  // namespace jactomat

@@ -46,6 +46,10 @@ PhraseReport::Found PhraseReport::found(const Section& section) const {
 }
 
 PhraseReport::Key PhraseReport::keyAt(const PhraseLine& line, const Section& owner) const {
+  return keyAt(line, owner, found(owner));
+}
+
+PhraseReport::Key PhraseReport::keyAt(const PhraseLine& line, const Section& owner, const Found& where) const {
   Key key;
   key.start = line.start;
   key.name = document_.text(line.name);
@@ -53,7 +57,7 @@ PhraseReport::Key PhraseReport::keyAt(const PhraseLine& line, const Section& own
   key.used = document_.usedValue(line);
   key.fragmentNumber = fragmentNumberOf(key.name);
   if (owner.counts() && key.fragmentNumber && *key.fragmentNumber >= 1 && *key.fragmentNumber <= owner.fragmentCount) {
-    key.countingStart = document_.fragmentLine(found(owner), static_cast<std::uint32_t>(*key.fragmentNumber));
+    key.countingStart = document_.fragmentLine(where, static_cast<std::uint32_t>(*key.fragmentNumber));
   }
   return key;
 }
@@ -171,7 +175,7 @@ void PhraseReport::walk(Walker& walker, std::size_t nameCapacity) const {
             if (firstPass) walker.keyBeforeSections(line);
           } else {
             ++open.keyCount;
-            if (firstPass && open.used) walker.usedKey(*open.used, keyAt(line, *open.used));
+            if (firstPass && open.used) walker.usedKey(*open.used, keyAt(line, *open.used, Found{open.header, open.entry}));
           }
           break;
         case PhraseLine::Kind::withoutEquals:
