@@ -107,7 +107,18 @@ TEST_F(CheckerFixture, FileNameFromTheCommandLineIsPrintedHarmless) {
   EXPECT_EQ(missing.err, "jactomat-check : absent\xEF\xBF\xBD]0;titre\xEF\xBF\xBD.ini : fichier introuvable\n");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define JACTOMAT_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JACTOMAT_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST_F(CheckerFixture, FileTooLargeForMemoryGivesTwo) {
+#ifdef JACTOMAT_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "AddressSanitizer's allocator stops the process when memory runs out";
+#endif
   write(std::string(8 << 20, 'x'));
   const auto outcome = testing::runInChild([&] {
     // Room for little more than what the process already holds: the file cannot be read into memory.
