@@ -11,6 +11,7 @@ ssize_t SystemCalls::read(int fd, void* buffer, std::size_t size) { return ::rea
 ssize_t SystemCalls::write(int fd, const void* buffer, std::size_t size) { return ::write(fd, buffer, size); }
 int SystemCalls::stat(const char* path, struct stat* status) { return ::stat(path, status); }
 int SystemCalls::fstat(int fd, struct stat* status) { return ::fstat(fd, status); }
+DIR* SystemCalls::opendir(const char* path) { return ::opendir(path); }
 int SystemCalls::fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 int SystemCalls::flock(int fd, int operation) { return ::flock(fd, operation); }
 int SystemCalls::fsync(int fd) { return ::fsync(fd); }

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PhraseReport file(std::string(reinterpret_cast<const char*>(data), size));
   const CheckResult result = checkPhraseFile(file);
   std::uint32_t previousLine = 0;
-  for (const Finding& finding : result.findings) {
+  for (const FindingLog::Entry& entry : result.findings.entries()) {
+    const Finding& finding = entry.finding;
     (void)printable(finding.message);
     if (finding.line < previousLine) __builtin_trap();  // findings come in line order
     previousLine = finding.line;

@@ -21,6 +21,7 @@ class ScriptedSystemCalls : public SystemCalls {
   std::function<ssize_t(int fd, const void* buffer, std::size_t size)> onWrite;
   std::function<int(const char* path, struct stat* status)> onStat;
   std::function<int(int fd, struct stat* status)> onFstat;
+  std::function<DIR*(const char* path)> onOpendir;
   std::function<int(int fd, int operation)> onFlock;
   std::function<int(int fd)> onFsync;
   std::function<int(int fd, off_t length)> onFtruncate;
@@ -39,6 +40,7 @@ class ScriptedSystemCalls : public SystemCalls {
     return onStat ? onStat(path, status) : SystemCalls::stat(path, status);
   }
   int fstat(int fd, struct stat* status) override { return onFstat ? onFstat(fd, status) : SystemCalls::fstat(fd, status); }
+  DIR* opendir(const char* path) override { return onOpendir ? onOpendir(path) : SystemCalls::opendir(path); }
   int flock(int fd, int operation) override { return onFlock ? onFlock(fd, operation) : SystemCalls::flock(fd, operation); }
   int fsync(int fd) override { return onFsync ? onFsync(fd) : SystemCalls::fsync(fd); }
   int ftruncate(int fd, off_t length) override {
