@@ -1,5 +1,5 @@
 #pragma once
-// Line numbers of a file's bytes in little memory: the count of line ends before every 64 KiB block, so
+// Line numbers of a file's bytes in little memory: the count of line ends before every 4 KiB block, so
 // that a number costs one count within a block, whatever the number of lines. The blocks are counted as
 // far as the numbers asked for reach.
 #include <cstddef>
@@ -19,7 +19,7 @@ class LineNumbers {
   std::uint32_t lineOf(std::size_t offset) const;
 
  private:
-  static constexpr std::size_t kBlock = 64 * 1024;
+  static constexpr std::size_t kBlock = 4 * 1024;
   std::string_view bytes_;
   mutable std::vector<std::uint32_t> endsBeforeBlock_;  // of the blocks counted so far
 };

@@ -35,15 +35,13 @@ PhraseReport::Section PhraseReport::sectionAt(std::uint32_t header, std::uint32_
   section.keyCount = keyCount;
   if (section.counts() && keyCount != 0) {
     const IniDocument::NumberedSection* entry = entryOf(section.name);
+    if (entry && entry->header == header) section.table = entry;
     section.fragmentCount = entry ? entry->fragmentCount : document_.countFragments(header, keyCount);
   }
   return section;
 }
 
-PhraseReport::Found PhraseReport::found(const Section& section) const {
-  const IniDocument::NumberedSection* entry = entryOf(section.name);
-  return Found{section.start, entry && entry->header == section.start ? entry : nullptr};
-}
+PhraseReport::Found PhraseReport::found(const Section& section) const { return Found{section.start, section.table}; }
 
 PhraseReport::Key PhraseReport::keyAt(const PhraseLine& line, const Section& owner) const {
   return keyAt(line, owner, found(owner));
@@ -120,7 +118,13 @@ void PhraseReport::forEachKey(const Section& section, const std::function<void(c
 }
 
 PhraseReport::Key PhraseReport::fragment(const Section& section, std::uint32_t number) const {
-  Key key = keyAt(lineAt(document_.fragmentLine(found(section), number)), section);
+  const PhraseLine line = lineAt(document_.fragmentLine(found(section), number));
+  Key key;
+  key.start = line.start;
+  key.name = document_.text(line.name);
+  key.value = document_.text(line.value);
+  key.used = document_.usedValue(line);
+  key.fragmentNumber = number;  // the key's name says so: no need to read it again
   key.countingStart = key.start;
   return key;
 }

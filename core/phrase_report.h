@@ -53,6 +53,8 @@ class PhraseReport {
     std::uint32_t countingStart = 0;        // header line of the section of this name that counts
     std::uint32_t keyCount = 0;
     std::uint32_t fragmentCount = 0;        // consecutive "p1", "p2", ...; 0 when the section does not count
+    // The program's table of the section's fragments, when it counts and the program keeps one.
+    const IniDocument::NumberedSection* table = nullptr;
     bool counts() const { return countingStart == start; }
   };
   struct Key {
