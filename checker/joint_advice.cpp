@@ -65,40 +65,6 @@ unsigned signBit(char32_t c) {
   return 0;
 }
 
-// How the fragments of one section start, end, and what they hold inside.
-struct SectionClasses {
-  std::uint32_t number = 0;
-  std::uint32_t fragments = 0;
-
-  FragmentClass empty;
-  FragmentClass startsWithBlank;
-  FragmentClass endsWithBlank;
-
-  // The first word of the first fragment by line that holds more than blanks, for examples.
-  std::uint32_t firstStart = UINT32_MAX;
-  std::string firstWord;
-  FragmentClass startsWithSign;        // ",", ".", "…": a blank comes before it
-  FragmentClass startsWithSpacedSign;  // ";", ":", "!", "?", "»": the blank before it is an ordinary one
-  FragmentClass startsWithVowel;       // a word that takes elision, but "à"
-  FragmentClass startsWithA;           // "à", before which "ce" stays ("ce à quoi")
-  FragmentClass startsWithLe;
-  FragmentClass startsWithLes;
-  FragmentClass startsInLowerCase;
-  unsigned startSigns = 0;
-
-  FragmentClass endsEliding;  // a word that elides, but "ce"
-  FragmentClass endsWithCe;
-  FragmentClass endsElided;  // "l'", "qu'"
-  FragmentClass endsWithDe;
-  FragmentClass endsWithA;
-  FragmentClass endsSentence;
-  FragmentClass endsWithGuillemet;     // "«", which the joint's ordinary blank follows
-  FragmentClass endsWithoutFinalSign;  // looked at in the last section only
-
-  FragmentClass spacedSignAfterBlank;
-  FragmentClass guillemetBeforeBlank;
-  unsigned insideSigns = 0;
-};
 
 // A word of a fragment: where it lies in the fragment's bytes, and its first characters in lower case.
 struct WordSpan {
@@ -325,52 +291,78 @@ const FragmentClass* firstByLine(std::initializer_list<const FragmentClass*> cla
   return first;
 }
 
-class JointAdvisor {
+// "12,5" for 12.5: a percentage with at most two decimals, in the French way.
+std::string percentText(double percent) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", percent);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+}  // namespace
+
+// How the fragments of one section start, end, and what they hold inside.
+struct JointAdvisor::SectionClasses {
+  std::uint32_t number = 0;
+  std::uint32_t fragments = 0;
+
+  FragmentClass empty;
+  FragmentClass startsWithBlank;
+  FragmentClass endsWithBlank;
+
+  // The first word of the first fragment by line that holds more than blanks, for examples.
+  std::uint32_t firstStart = UINT32_MAX;
+  std::string firstWord;
+  FragmentClass startsWithSign;        // ",", ".", "…": a blank comes before it
+  FragmentClass startsWithSpacedSign;  // ";", ":", "!", "?", "»": the blank before it is an ordinary one
+  FragmentClass startsWithVowel;       // a word that takes elision, but "à"
+  FragmentClass startsWithA;           // "à", before which "ce" stays ("ce à quoi")
+  FragmentClass startsWithLe;
+  FragmentClass startsWithLes;
+  FragmentClass startsInLowerCase;
+  unsigned startSigns = 0;
+
+  FragmentClass endsEliding;  // a word that elides, but "ce"
+  FragmentClass endsWithCe;
+  FragmentClass endsElided;  // "l'", "qu'"
+  FragmentClass endsWithDe;
+  FragmentClass endsWithA;
+  FragmentClass endsSentence;
+  FragmentClass endsWithGuillemet;     // "«", which the joint's ordinary blank follows
+  FragmentClass endsWithoutFinalSign;  // looked at in the last section only
+
+  FragmentClass spacedSignAfterBlank;
+  FragmentClass guillemetBeforeBlank;
+  unsigned insideSigns = 0;
+};
+
+// Puts each fragment of a section in the classes of how it starts, how it ends and what it holds.
+class JointAdvisor::Classifier {
  public:
-  JointAdvisor(const PhraseReport& file, const std::function<void(Finding)>& advise)
-      : file_(file), encoding_(file.encoding()), advise_(advise) {}
+  explicit Classifier(const PhraseReport& file) : file_(file), encoding_(file.encoding()) {}
 
-  void run() {
-    const std::uint32_t sections = file_.sectionCount();
-    std::uint64_t textCount = 1;  // up to kTextCountTooLongToRead
-    for (std::uint32_t number = 1; number <= sections && textCount < kTextCountTooLongToRead; ++number) {
-      const std::uint64_t factor = std::max<std::uint32_t>(file_.findSection(sectionName(number))->fragmentCount, 1);
-      textCount = factor > kTextCountTooLongToRead / textCount ? kTextCountTooLongToRead
-                                                               : std::min(textCount * factor, kTextCountTooLongToRead);
-    }
-    if (textCount < kTextCountTooLongToRead) textCount_ = textCount;
-
-    std::optional<SectionClasses> previous;
-    for (std::uint32_t number = 1; number <= sections; ++number) {
-      const PhraseReport::Section section = *file_.findSection(sectionName(number));
-      if (section.fragmentCount == 0) {  // its part reads "erreur", which the checker reports
-        previous.reset();
-        continue;
-      }
-      SectionClasses current = classify(number, section, number == sections);
-      if (number == 1) {
-        adviseAtStart(current);
-      } else if (previous) {
-        adviseBetween(*previous, current);
-      }
-      adviseInside(current);
-      if (number == sections) adviseAtEnd(current);
-      previous = std::move(current);
-    }
-  }
-
- private:
-  SectionClasses classify(std::uint32_t number, const PhraseReport::Section& section, bool last) const {
+  // The classes of the fragments of a section, read again from the file.
+  SectionClasses classifyAgain(std::uint32_t number, const PhraseReport::Section& section, bool last) const {
     SectionClasses classes;
     classes.number = number;
     classes.fragments = section.fragmentCount;
     for (std::uint32_t p = 1; p <= section.fragmentCount; ++p) {
       const PhraseReport::Key key = file_.fragment(section, p);
-      classifyFragment(FragmentText(key.used, encoding_, wordBytes_), key.start, last, classes);
+      classify(key.used, key.start, last, classes);
     }
     return classes;
   }
 
+  // Puts the fragment `used` (what reaches a text) whose line starts at `start` in its classes; `last`
+  // tells that its section is the last one of the text.
+  void classify(std::string_view used, std::uint32_t start, bool last, SectionClasses& c) const {
+    classifyFragment(FragmentText(used, encoding_, wordBytes_), start, last, c);
+  }
+
+ private:
   std::string shown(const FragmentText& text, std::size_t from, std::size_t to) const {
     return file_.shown(text.bytes().substr(from, to - from));
   }
@@ -559,41 +551,16 @@ class JointAdvisor {
     return table;
   }();
 
-  // --- Advice ---
+  const PhraseReport& file_;
+  const TextEncoding encoding_;
+  const WordBytes& wordBytes_ = wordBytes();
+};
 
-  // Fragments an advice points at, under a label ("fins", "débuts") or none.
-  struct LineGroup {
-    std::string_view label;
-    std::vector<const FragmentClass*> classes;
-  };
-
-  // Hands on the advice: its message, then the lines of the fragments involved and the share of the
-  // texts it touches, `part` out of every `whole`. It stands at the first of those lines.
-  void emit(std::string message, const std::vector<LineGroup>& groups, std::uint64_t part, std::uint64_t whole) const {
-    std::string lines;
-    std::uint32_t first = UINT32_MAX;
-    for (const LineGroup& group : groups) {
-      std::uint64_t count = 0;
-      for (const FragmentClass* c : group.classes) {
-        count += c->count;
-        if (!c->empty()) first = std::min(first, c->starts[0]);
-      }
-      if (count == 0) continue;
-      if (!lines.empty()) lines += " ; ";
-      if (!group.label.empty()) lines += std::string(group.label) + " : ";
-      lines += linesOf(file_, group.classes);
-    }
-    message += " (" + lines + ") ; " + describeShare(part, whole, textCount_);
-    advise_(Finding{file_.lineOf(first), Finding::Kind::advice, std::move(message)});
-  }
-
-  static std::string name(const SectionClasses& s) { return inQuotes(sectionName(s.number)); }
-  static std::uint64_t count(std::initializer_list<const FragmentClass*> classes) {
-    std::uint64_t total = 0;
-    for (const FragmentClass* c : classes) total += c->count;
-    return total;
-  }
-  static std::string noBreakSpaceHint() { return std::string(kNoBreakSpaceHint); }
+// Gives the advice of each joint from the classes of the fragments on either side of it.
+class JointAdvisor::Adviser {
+ public:
+  Adviser(const PhraseReport& file, const std::function<void(Finding)>& advise, std::optional<std::uint64_t> textCount)
+      : file_(file), advise_(advise), textCount_(textCount) {}
 
   void adviseAtStart(const SectionClasses& s) const {
     if (!s.startsWithBlank.empty()) {
@@ -753,25 +720,99 @@ class JointAdvisor {
     }
   }
 
+ private:
+
+  // Fragments an advice points at, under a label ("fins", "débuts") or none.
+  struct LineGroup {
+    std::string_view label;
+    std::vector<const FragmentClass*> classes;
+  };
+
+  // Hands on the advice: its message, then the lines of the fragments involved and the share of the
+  // texts it touches, `part` out of every `whole`. It stands at the first of those lines.
+  void emit(std::string message, const std::vector<LineGroup>& groups, std::uint64_t part, std::uint64_t whole) const {
+    std::string lines;
+    std::uint32_t first = UINT32_MAX;
+    for (const LineGroup& group : groups) {
+      std::uint64_t count = 0;
+      for (const FragmentClass* c : group.classes) {
+        count += c->count;
+        if (!c->empty()) first = std::min(first, c->starts[0]);
+      }
+      if (count == 0) continue;
+      if (!lines.empty()) lines += " ; ";
+      if (!group.label.empty()) lines += std::string(group.label) + " : ";
+      lines += linesOf(file_, group.classes);
+    }
+    message += " (" + lines + ") ; " + describeShare(part, whole, textCount_);
+    advise_(Finding{file_.lineOf(first), Finding::Kind::advice, std::move(message)});
+  }
+
+  static std::string name(const SectionClasses& s) { return inQuotes(sectionName(s.number)); }
+  static std::uint64_t count(std::initializer_list<const FragmentClass*> classes) {
+    std::uint64_t total = 0;
+    for (const FragmentClass* c : classes) total += c->count;
+    return total;
+  }
+  static std::string noBreakSpaceHint() { return std::string(kNoBreakSpaceHint); }
+
   const PhraseReport& file_;
-  const TextEncoding encoding_;
-  const WordBytes& wordBytes_ = wordBytes();
   const std::function<void(Finding)>& advise_;
-  std::optional<std::uint64_t> textCount_;
+  const std::optional<std::uint64_t> textCount_;
 };
 
-// "12,5" for 12.5: a percentage with at most two decimals, in the French way.
-std::string percentText(double percent) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", percent);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text;
+JointAdvisor::JointAdvisor(const PhraseReport& file, std::uint32_t sectionsClassifiedOnTheWalk)
+    : file_(file),
+      sectionCount_(file.sectionCount()),
+      classifier_(std::make_unique<Classifier>(file)),
+      classifiedOnTheWalk_(std::min(sectionCount_, sectionsClassifiedOnTheWalk)) {}
+
+JointAdvisor::~JointAdvisor() = default;
+
+void JointAdvisor::usedKey(const PhraseReport::Section& section, const PhraseReport::Key& key) {
+  if (key.countingStart != key.start) return;  // not a fragment the program draws
+  const std::uint64_t number = *section.number;
+  if (number > classifiedOnTheWalk_.size()) return;
+  std::unique_ptr<SectionClasses>& classes = classifiedOnTheWalk_[number - 1];
+  if (!classes) {
+    classes = std::make_unique<SectionClasses>();
+    classes->number = static_cast<std::uint32_t>(number);
+    classes->fragments = section.fragmentCount;
+  }
+  classifier_->classify(key.used, key.start, number == sectionCount_, *classes);
 }
 
-}  // namespace
+void JointAdvisor::advise(const std::function<void(Finding)>& advise) const {
+  const std::uint32_t sections = sectionCount_;
+  std::uint64_t textCount = 1;  // up to kTextCountTooLongToRead
+  for (std::uint32_t number = 1; number <= sections && textCount < kTextCountTooLongToRead; ++number) {
+    const std::uint64_t factor = std::max<std::uint32_t>(file_.findSection(sectionName(number))->fragmentCount, 1);
+    textCount = factor > kTextCountTooLongToRead / textCount ? kTextCountTooLongToRead
+                                                             : std::min(textCount * factor, kTextCountTooLongToRead);
+  }
+  const Adviser adviser(file_, advise,
+                        textCount < kTextCountTooLongToRead ? std::optional<std::uint64_t>(textCount) : std::nullopt);
+
+  std::optional<SectionClasses> previous;
+  for (std::uint32_t number = 1; number <= sections; ++number) {
+    const PhraseReport::Section section = *file_.findSection(sectionName(number));
+    if (section.fragmentCount == 0) {  // its part reads "erreur", which the checker reports
+      previous.reset();
+      continue;
+    }
+    const bool classified = number <= classifiedOnTheWalk_.size() && classifiedOnTheWalk_[number - 1];
+    SectionClasses current =
+        classified ? *classifiedOnTheWalk_[number - 1] : classifier_->classifyAgain(number, section, number == sections);
+    if (number == 1) {
+      adviser.adviseAtStart(current);
+    } else if (previous) {
+      adviser.adviseBetween(*previous, current);
+    }
+    adviser.adviseInside(current);
+    if (number == sections) adviser.adviseAtEnd(current);
+    previous = std::move(current);
+  }
+}
 
 std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional<std::uint64_t> textCount) {
   const std::uint64_t divisor = std::gcd(part, whole);
@@ -791,7 +832,9 @@ std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional
 }
 
 void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise) {
-  JointAdvisor(file, advise).run();
+  JointAdvisor advisor(file);
+  file.walk(advisor);
+  advisor.advise(advise);
 }
 
 }  // namespace jactomat
