@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "byte_block.h"
 #include "phrase_syntax.h"
 #include "terminal_text.h"
 #include "text_encoding.h"
@@ -64,21 +65,14 @@ class CharacterScanner {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
     const std::size_t n = bytes_.size();
     std::size_t i = from;
-    // Eight bytes at a time while they are all printable ASCII; a byte below 0x20, 0x7F or above
-    // (and now and then a harmless false alarm) sends the eight through the table one by one.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, data + i, 8);
-      const std::uint64_t notDel = word ^ (0x7F * kOnes);
-      const std::uint64_t maybe = word | ((word - 0x20 * kOnes) & ~word) | ((notDel - kOnes) & ~notDel);
-      if ((maybe & kHighs) != 0) {
-        for (std::size_t k = i; k < i + 8; ++k) {
+    // Sixteen bytes at a time, with the byte after each, while none of them may start a finding; those
+    // that may (and now and then a harmless false alarm) go through the table one by one.
+    for (; i + kByteBlockSize < n; i += kByteBlockSize) {
+      if (mayStartAFinding(loadByteBlock(data + i), loadByteBlock(data + i + 1))) {
+        for (std::size_t k = i; k < i + kByteBlockSize; ++k) {
           if (interesting_[data[k]]) look(k);
         }
       }
-      i += 8;
     }
     for (; i < n; ++i) {
       if (interesting_[data[i]]) look(i);
@@ -87,6 +81,22 @@ class CharacterScanner {
 
  private:
   enum Kind { control, misConverted, misEncoded, kindCount };
+
+  // Whether a byte of `here`, each followed by the byte of `after` at the same place, may start a finding:
+  // at least every byte that look() reports on.
+  bool mayStartAFinding(ByteBlock here, ByteBlock after) const {
+    const ByteMask control = ((here < 0x20) & (here != '\t') & (here != '\n') & (here != '\r')) | (here == 0x7F);
+    if (encoding_ == TextEncoding::windows1252) {
+      // The bytes without a character lie between 0x81 and 0x9D; 0xC2, 0xC3, 0xC5 and 0xE2 start the
+      // UTF-8 sequences looked for.
+      const ByteBlock fromC2 = here - 0xC2;
+      const ByteBlock from81 = here - 0x81;
+      return anyByte(control | (from81 < 0x1D) | (fromC2 < 4) | (here == 0xE2));
+    }
+    // A C1 control (0xC2 then 0x80 to 0x9F), or 0xC3 then a byte that "Ã", "Â", "Å" or "â" give.
+    const ByteMask afterC3 = (after == 0x82) | (after == 0x83) | (after == 0x85) | (after == 0xA2);
+    return anyByte(control | ((here == 0xC2) & (after <= 0x9F)) | ((here == 0xC3) & afterC3));
+  }
 
   void look(std::size_t i) {
     const auto c = static_cast<unsigned char>(bytes_[i]);

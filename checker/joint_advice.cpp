@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "byte_block.h"
 #include "french_text.h"
 #include "names.h"
 #include "terminal_text.h"
@@ -41,6 +42,16 @@ struct FragmentClass {
   // Counts a fragment whose line starts at `start`; true when it is the first by line, whose example
   // is then wanted.
   bool add(std::uint32_t start) {
+    if (count >= kShownLines && start > starts[kShownLines - 1]) {  // the most common: fragments come in file order
+      ++count;
+      return false;
+    }
+    return addAmongTheFirst(start);
+  }
+  bool empty() const { return count == 0; }
+
+ private:
+  bool addAmongTheFirst(std::uint32_t start) {
     const std::size_t kept = std::min<std::size_t>(count, kShownLines);
     std::size_t at = kept;
     while (at > 0 && starts[at - 1] > start) --at;
@@ -51,7 +62,6 @@ struct FragmentClass {
     ++count;
     return at == 0;
   }
-  bool empty() const { return count == 0; }
 };
 
 // Signs found, one bit each, to name them in the advice.
@@ -76,20 +86,22 @@ struct WordSpan {
   bool empty() const { return length == 0; }
 };
 
-// For each byte that is a character on its own (ASCII in either encoding, every byte in Windows-1252):
-// that character in lower case when it belongs to a word, 0 otherwise. Words are read a byte at a time
-// with it.
+// For each byte that is a character on its own in a file's encoding (ASCII in either encoding, every
+// byte in Windows-1252): that character in lower case when it belongs to a word; 0 otherwise, and for
+// the bytes of longer UTF-8 characters. Words are read a byte at a time with it.
 using WordBytes = std::array<char32_t, 256>;
-const WordBytes& wordBytes() {
-  static const WordBytes table = [] {
+const WordBytes& wordBytes(TextEncoding encoding) {
+  const auto tableOf = [](unsigned charactersOnTheirOwn) {
     WordBytes bytes{};
-    for (unsigned b = 0; b < bytes.size(); ++b) {
+    for (unsigned b = 0; b < charactersOnTheirOwn; ++b) {
       const char32_t c = windows1252CodePoint(static_cast<unsigned char>(b));
       if (french::isWordCharacter(c)) bytes[b] = french::toLower(c);
     }
     return bytes;
-  }();
-  return table;
+  };
+  static const WordBytes windows1252 = tableOf(256);
+  static const WordBytes utf8 = tableOf(0x80);
+  return encoding == TextEncoding::utf8 ? utf8 : windows1252;
 }
 
 // The characters of a fragment as the window shows them, read where they are needed without converting
@@ -165,6 +177,7 @@ class FragmentText {
   WordSpan wordBefore(std::size_t from, std::size_t to, std::size_t longest) const {
     WordSpan word;
     word.from = word.to = to;
+    if (endsInWordLongerThan(from, to, longest)) return word;
     while (word.from > from) {
       const std::size_t start = startBefore(word.from);
       std::size_t next = 0;
@@ -179,6 +192,28 @@ class FragmentText {
     }
     std::reverse(word.lower.begin(), word.lower.begin() + static_cast<std::ptrdiff_t>(word.length));
     return word;
+  }
+  // Whether the `longest` + 1 bytes before `to` are each a character of a word on their own, so that
+  // the word that ends at `to` is longer than `longest` characters: most words are told so at once.
+  bool endsInWordLongerThan(std::size_t from, std::size_t to, std::size_t longest) const {
+    if (to - from <= longest) return false;
+    constexpr std::size_t kEight = sizeof(std::uint64_t);
+    if (longest < kEight && to - from >= kEight && areAsciiLetters(bytes_.data() + to - kEight)) return true;
+    bool allInWords = true;
+    for (std::size_t i = to - longest - 1; i < to; ++i) allInWords &= wordBytes_[static_cast<unsigned char>(bytes_[i])] != 0;
+    return allInWords;
+  }
+  // Whether the eight bytes at `p` are all ASCII letters, tested all at once.
+  static bool areAsciiLetters(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x80 * kOnes;
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    // Of the bytes below 0x80, only the letters fall between 'a' and 'z' once 0x20 is set in each.
+    const std::uint64_t lower = (bytes | (0x20 * kOnes)) & ~kHighs;
+    const std::uint64_t fromA = lower + (0x80 - 'a') * kOnes;       // high bit set where the byte is 'a' or more
+    const std::uint64_t pastZ = lower + (0x80 - 'z' - 1) * kOnes;   // high bit set where the byte is past 'z'
+    return (fromA & ~pastZ & ~bytes & kHighs) == kHighs;
   }
   // Where the blank-free piece of text that starts at `from` ends, going on at most kTokenLimit characters.
   std::size_t tokenEndFrom(std::size_t from, std::size_t to) const {
@@ -389,7 +424,8 @@ class JointAdvisor::Classifier {
 
   void classifyStart(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
                      SectionClasses& c) const {
-    const char32_t first = text.at(from);
+    std::size_t afterFirst = 0;
+    const char32_t first = text.at(from, afterFirst);
     // Only a word that may take elision, "le", "les" or "à" is of use: others are not read.
     const char32_t lowerFirst = french::toLower(first);
     const WordSpan word =
@@ -423,12 +459,13 @@ class JointAdvisor::Classifier {
     }
     // The first letter, past opening quotes, brackets and dashes.
     std::size_t i = from;
-    for (std::size_t n = 0; i < to && n < kTokenLimit; ++n) {
-      std::size_t next = 0;
-      if (!french::opensSentence(text.at(i, next))) break;
+    char32_t letter = first;  // the character at i
+    for (std::size_t n = 0, next = afterFirst; n < kTokenLimit && french::opensSentence(letter); ++n) {
       i = next;
+      if (i == to) break;
+      letter = text.at(i, next);
     }
-    if (i < to && french::isLower(text.at(i)) && c.startsInLowerCase.add(start)) {
+    if (i < to && french::isLower(letter) && c.startsInLowerCase.add(start)) {
       c.startsInLowerCase.example = shown(text, i, text.wordEndFrom(i, to));
     }
   }
@@ -514,33 +551,24 @@ class JointAdvisor::Classifier {
         c.insideSigns |= signBit(b);
       }
     };
-    if (to - from < kBlock) {
+    if (to - from < kBlock || holdsSignByte(data, from, to)) {
       for (std::size_t i = from; i < to; ++i) look(i);
-    } else {
-      // A block at a time, the last one ending with the fragment; a byte looked at twice changes nothing.
-      for (std::size_t block = from;; block = std::min(block + kBlock, to - kBlock)) {
-        if (holdsSignByte(data + block)) {
-          for (std::size_t i = block; i < block + kBlock; ++i) look(i);
-        }
-        if (block == to - kBlock) break;
-      }
     }
     if (spacedSign) c.spacedSignAfterBlank.add(start);
     if (guillemet) c.guillemetBeforeBlank.add(start);
   }
 
-  static constexpr std::size_t kBlock = 16;
-  // Whether one of the kBlock bytes at `p` is, or ends, one of ";", ":", "!", "?", "«", "»": 0x3A and 0x3B
-  // differ in their lowest bit, 0xAB and 0xBB in their fifth. Compared all at once, as the compiler's
-  // vector types allow.
-  static bool holdsSignByte(const unsigned char* p) {
-    using Block = unsigned char __attribute__((vector_size(kBlock)));
-    Block bytes;
-    std::memcpy(&bytes, p, kBlock);
-    const auto hits = (bytes == '!') | (bytes == '?') | ((bytes | 0x01) == ';') | ((bytes | 0x10) == 0xBB);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &hits, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+  static constexpr std::size_t kBlock = kByteBlockSize;
+  // Whether one of the bytes from `from` to `to`, at least kBlock of them, is or ends one of ";", ":",
+  // "!", "?", "«", "»" (0x3A and 0x3B differ in their lowest bit, 0xAB and 0xBB in their fifth): a block
+  // at a time, the last one ending at `to`.
+  static bool holdsSignByte(const unsigned char* data, std::size_t from, std::size_t to) {
+    const auto signBytes = [](ByteBlock bytes) {
+      return (bytes == '!') | (bytes == '?') | ((bytes | 0x01) == ';') | ((bytes | 0x10) == 0xBB);
+    };
+    ByteMask found = signBytes(loadByteBlock(data + to - kBlock));
+    for (std::size_t block = from; block + kBlock < to; block += kBlock) found |= signBytes(loadByteBlock(data + block));
+    return anyByte(found);
   }
 
   // Bytes that are, or end, one of ";", ":", "!", "?", "«", "»".
@@ -553,7 +581,7 @@ class JointAdvisor::Classifier {
 
   const PhraseReport& file_;
   const TextEncoding encoding_;
-  const WordBytes& wordBytes_ = wordBytes();
+  const WordBytes& wordBytes_ = wordBytes(encoding_);
 };
 
 // Gives the advice of each joint from the classes of the fragments on either side of it.

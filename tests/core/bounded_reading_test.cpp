@@ -103,10 +103,11 @@ TEST(BoundedReading, ReaderAgreesWithAPlainReading) {
 TEST(BoundedReading, LineNumbersAgreeWithCountingLineStarts) {
   std::mt19937 random(3);
   for (int round = 0; round < 6; ++round) {
-    // Long enough to span several blocks of the index, with CR LF split across block edges.
+    // Long enough to span several blocks of the index, with CR LF split across block edges; the last
+    // round is all line ends.
     std::string bytes(200'000 + random() % 5, 'x');
     for (char& c : bytes) {
-      const unsigned r = random() % 40;
+      const unsigned r = round == 5 ? 0 : random() % 40;
       c = r == 0 ? '\n' : r == 1 ? '\r' : 'x';
     }
     for (std::size_t edge = 65536; edge < bytes.size(); edge += 65536) bytes.replace(edge - 1, 2, "\r\n");
