@@ -57,8 +57,8 @@ bool isUpper(char32_t c) {
          std::find(kUpperBeyondLatin1.begin(), kUpperBeyondLatin1.end(), c) != kUpperBeyondLatin1.end();
 }
 
-bool isLower(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || c == 0x0161 || c == 0x0153 || c == 0x017E;
+bool isLowerBeyondAscii(char32_t c) {
+  return (c >= 0xDF && c <= 0xFF && c != 0xF7) || c == 0x0161 || c == 0x0153 || c == 0x017E;
 }
 
 bool isLetterBeyondAscii(char32_t c) {

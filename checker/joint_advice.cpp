@@ -51,7 +51,7 @@ struct FragmentClass {
   bool empty() const { return count == 0; }
 
  private:
-  bool addAmongTheFirst(std::uint32_t start) {
+  [[gnu::noinline]] bool addAmongTheFirst(std::uint32_t start) {
     const std::size_t kept = std::min<std::size_t>(count, kShownLines);
     std::size_t at = kept;
     while (at > 0 && starts[at - 1] > start) --at;
@@ -177,7 +177,6 @@ class FragmentText {
   WordSpan wordBefore(std::size_t from, std::size_t to, std::size_t longest) const {
     WordSpan word;
     word.from = word.to = to;
-    if (endsInWordLongerThan(from, to, longest)) return word;
     while (word.from > from) {
       const std::size_t start = startBefore(word.from);
       std::size_t next = 0;
@@ -473,11 +472,12 @@ class JointAdvisor::Classifier {
   void classifyEnd(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start, bool last,
                    SectionClasses& c) const {
     const char32_t final = text.at(text.startBefore(to));
-    // Every word looked for here ends in "e", "a", "à" or an apostrophe: others are not read.
+    // Every word looked for here is short and ends in "e", "a", "à" or an apostrophe: others are not read.
     const char32_t lowerFinal = french::toLower(final);
-    const WordSpan word = lowerFinal == 'e' || lowerFinal == 'a' || lowerFinal == U'à' || french::isApostrophe(final)
-                              ? text.wordBefore(from, to, kEndWordLimit)
-                              : WordSpan{};
+    const bool mayBeLookedFor =
+        (lowerFinal == 'e' || lowerFinal == 'a' || lowerFinal == U'à' || french::isApostrophe(final)) &&
+        !text.endsInWordLongerThan(from, to, kEndWordLimit);
+    const WordSpan word = mayBeLookedFor ? text.wordBefore(from, to, kEndWordLimit) : WordSpan{};
     if (!word.empty()) {
       const Word lower = word.lowerWord();
       FragmentClass* wordClass = nullptr;
@@ -559,13 +559,11 @@ class JointAdvisor::Classifier {
   }
 
   static constexpr std::size_t kBlock = kByteBlockSize;
-  // Whether one of the bytes from `from` to `to`, at least kBlock of them, is or ends one of ";", ":",
-  // "!", "?", "«", "»" (0x3A and 0x3B differ in their lowest bit, 0xAB and 0xBB in their fifth): a block
-  // at a time, the last one ending at `to`.
+  // Whether one of the bytes from `from` to `to`, at least kBlock of them, may be or end one of ";",
+  // ":", "!", "?", "«", "»": a block at a time, the last one ending at `to`. Setting the bits 0x05 turns
+  // ":", ";" (and ">") into "?", setting 0x10 turns "«" into "»".
   static bool holdsSignByte(const unsigned char* data, std::size_t from, std::size_t to) {
-    const auto signBytes = [](ByteBlock bytes) {
-      return (bytes == '!') | (bytes == '?') | ((bytes | 0x01) == ';') | ((bytes | 0x10) == 0xBB);
-    };
+    const auto signBytes = [](ByteBlock bytes) { return (bytes == '!') | ((bytes | 0x05) == '?') | ((bytes | 0x10) == 0xBB); };
     ByteMask found = signBytes(loadByteBlock(data + to - kBlock));
     for (std::size_t block = from; block + kBlock < to; block += kBlock) found |= signBytes(loadByteBlock(data + block));
     return anyByte(found);

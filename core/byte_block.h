@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jactomat {
 
@@ -21,23 +24,22 @@ inline ByteBlock loadByteBlock(const void* p) {
   return block;
 }
 
-// Whether the comparison holds for any byte.
-inline bool anyByte(ByteMask mask) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &mask, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+// One bit for each byte of the mask, the first byte's lowest: set where the comparison holds.
+inline unsigned bitsOf(ByteMask mask) {
+#if defined(__SSE2__)
+  return static_cast<unsigned>(_mm_movemask_epi8((__m128i)mask));
+#else
+  unsigned bits = 0;
+  for (std::size_t i = 0; i < sizeof mask; ++i) bits |= (mask[i] != 0 ? 1u : 0u) << i;
+  return bits;
+#endif
 }
 
+// Whether the comparison holds for any byte.
+inline bool anyByte(ByteMask mask) { return bitsOf(mask) != 0; }
+
 // The place (0 to 15) of the first byte for which the comparison holds, when it holds for one.
-inline std::size_t firstByte(ByteMask mask) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &mask, sizeof halves);
-  const auto firstIn = [](std::uint64_t half) {
-    return static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countr_zero(half)
-                                                                                : std::countl_zero(half)) / 8;
-  };
-  return halves[0] != 0 ? firstIn(halves[0]) : 8 + firstIn(halves[1]);
-}
+inline std::size_t firstByte(ByteMask mask) { return static_cast<std::size_t>(std::countr_zero(bitsOf(mask))); }
 
 // The sum of the block's bytes.
 inline std::size_t sumOfBytes(ByteBlock block) {

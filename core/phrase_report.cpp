@@ -129,7 +129,7 @@ PhraseReport::Key PhraseReport::fragmentAt(const PhraseLine& line, std::uint32_t
   key.start = line.start;
   key.name = document_.text(line.name);
   key.value = document_.text(line.value);
-  key.used = document_.usedValue(line);
+  key.used = jactomat::usedValue(key.value, document_.encoding());
   key.fragmentNumber = number;  // the key's name says so: no need to read it again
   key.countingStart = key.start;
   return key;
@@ -171,9 +171,11 @@ void PhraseReport::walk(Walker& walker, std::size_t nameCapacity) const {
         walker.section(sectionAt(open.header, open.keyCount, answer.first));
       }
     };
+    std::uint32_t lineNumber = 0;
     for (std::uint32_t pos = document_.bodyStart(); pos < s.size();) {
       const PhraseLine line = readPhraseLineByBlocks(s, pos);
       pos = line.next;
+      lines_.meetLine(line.start, ++lineNumber);
       switch (line.kind) {
         case PhraseLine::Kind::section: {
           close();

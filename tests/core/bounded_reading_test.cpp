@@ -117,12 +117,22 @@ TEST(BoundedReading, LineNumbersAgreeWithCountingLineStarts) {
     for (std::uint32_t pos = static_cast<std::uint32_t>(body); pos < bytes.size(); pos = readPhraseLine(bytes, pos).next) {
       starts.push_back(pos);
     }
+    // Counted as asked for; told the lines of the first half as a reader meets them, with numbers asked
+    // for now and then.
     const LineNumbers lines(bytes);
+    const LineNumbers met(bytes);
+    for (std::size_t k = 0; k < starts.size() / 2; ++k) {
+      met.meetLine(starts[k], static_cast<std::uint32_t>(k + 1));
+      if (random() % 1000 == 0) {
+        ASSERT_EQ(met.lineOf(starts[k]), k + 1);
+      }
+    }
     std::size_t line = 0;
     for (std::size_t offset = 0; offset < bytes.size(); offset += 1 + random() % 400) {
       while (line + 1 < starts.size() && starts[line + 1] <= offset) ++line;
       const std::uint32_t start = offset < body ? static_cast<std::uint32_t>(body) : starts[line];
       ASSERT_EQ(lines.lineOf(offset), line + 1) << offset;
+      ASSERT_EQ(met.lineOf(offset), line + 1) << offset;
       ASSERT_EQ(lineStartOf(bytes, body, offset), start) << offset;
     }
   }
