@@ -857,8 +857,9 @@ std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional
   return "touche " + percentText(percent) + " % des textes " + fraction;
 }
 
-void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise) {
-  JointAdvisor advisor(file);
+void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise,
+                    std::uint32_t sectionsClassifiedOnTheWalk) {
+  JointAdvisor advisor(file, sectionsClassifiedOnTheWalk);
   file.walk(advisor);
   advisor.advise(advise);
 }

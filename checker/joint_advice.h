@@ -53,7 +53,8 @@ class JointAdvisor final : public PhraseReport::Walker {
 };
 
 // The same advice, from a walk of its own.
-void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise);
+void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise,
+                    std::uint32_t sectionsClassifiedOnTheWalk = JointAdvisor::kSectionsClassifiedOnTheWalk);
 
 // From this many texts on, a file's count of texts is too long to read, and shares are told as
 // percentages.

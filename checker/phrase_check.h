@@ -9,6 +9,7 @@
 #include "big_count.h"
 #include "finding_log.h"
 #include "first_occurrences.h"
+#include "joint_advice.h"
 #include "phrase_report.h"
 
 namespace jactomat {
@@ -19,7 +20,7 @@ struct CheckLimits {
   std::size_t namesAtOnce = FirstOccurrences::kDefaultCapacity;  // distinct names told apart in one pass
   // Sections whose fragments the advice on joints puts in classes during the check's walk; it reads
   // those of the other sections again.
-  std::uint32_t sectionsClassifiedOnTheWalk = 512;
+  std::uint32_t sectionsClassifiedOnTheWalk = JointAdvisor::kSectionsClassifiedOnTheWalk;
 };
 
 struct CheckResult {
