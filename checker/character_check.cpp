@@ -97,7 +97,9 @@ class CharacterScanner {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
     const std::size_t n = bytes_.size();
     std::size_t i = from;
-    const auto blockAt = [&](std::size_t at) { return mayStartAFinding(loadByteBlock(data + at), loadByteBlock(data + at + 1)); };
+    const auto blockAt = [&](std::size_t at) {
+      return mayStartAFinding(loadByteBlock(data + at), loadByteBlock(data + at + 1));
+    };
     constexpr std::size_t kStep = 2 * kByteBlockSize;
     for (; i + kStep < n; i += kStep) {
       if (anyByte(blockAt(i) | blockAt(i + kByteBlockSize))) {

@@ -199,7 +199,9 @@ class FragmentText {
     constexpr std::size_t kEight = sizeof(std::uint64_t);
     if (longest < kEight && to - from >= kEight && areAsciiLetters(bytes_.data() + to - kEight)) return true;
     bool allInWords = true;
-    for (std::size_t i = to - longest - 1; i < to; ++i) allInWords &= wordBytes_[static_cast<unsigned char>(bytes_[i])] != 0;
+    for (std::size_t i = to - longest - 1; i < to; ++i) {
+      allInWords &= wordBytes_[static_cast<unsigned char>(bytes_[i])] != 0;
+    }
     return allInWords;
   }
   // Whether the eight bytes at `p` are all ASCII letters, tested all at once.
@@ -425,10 +427,6 @@ class JointAdvisor::Classifier {
                      SectionClasses& c) const {
     std::size_t afterFirst = 0;
     const char32_t first = text.at(from, afterFirst);
-    // Only a word that may take elision, "le", "les" or "à" is of use: others are not read.
-    const char32_t lowerFirst = french::toLower(first);
-    const WordSpan word =
-        french::mayTakeElision(lowerFirst) || lowerFirst == 'l' ? text.wordFrom(from, to) : WordSpan{};
     if (start < c.firstStart) {
       c.firstStart = start;
       const bool startsWithWord = french::isWordCharacter(first);
@@ -441,21 +439,9 @@ class JointAdvisor::Classifier {
       c.startsWithSpacedSign.add(start);
       c.startSigns |= signBit(first);
     }
-    if (!word.empty()) {
-      const Word lower = word.lowerWord();
-      FragmentClass* wordClass = nullptr;
-      if (lower == U"à") {
-        wordClass = &c.startsWithA;
-      } else if (french::takesElision(lower)) {
-        wordClass = &c.startsWithVowel;
-      } else if (lower == U"le") {
-        wordClass = &c.startsWithLe;
-      } else if (lower == U"les") {
-        wordClass = &c.startsWithLes;
-      }
-      if (wordClass != nullptr && wordClass->add(start))
-        wordClass->example = shown(text, from, text.wordEndFrom(from, to));
-    }
+    // Only a word that may take elision, "le", "les" or "à" is of use: others are not read.
+    const char32_t lowerFirst = french::toLower(first);
+    if (french::mayTakeElision(lowerFirst) || lowerFirst == 'l') classifyFirstWord(text, from, to, start, c);
     // The first letter, past opening quotes, brackets and dashes.
     std::size_t i = from;
     char32_t letter = first;  // the character at i
@@ -469,28 +455,35 @@ class JointAdvisor::Classifier {
     }
   }
 
+  // The word that starts the fragment: one that takes elision, "à", "le" or "les".
+  void classifyFirstWord(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
+                         SectionClasses& c) const {
+    const WordSpan word = text.wordFrom(from, to);
+    if (word.empty()) return;
+    const Word lower = word.lowerWord();
+    FragmentClass* wordClass = nullptr;
+    if (lower == U"à") {
+      wordClass = &c.startsWithA;
+    } else if (french::takesElision(lower)) {
+      wordClass = &c.startsWithVowel;
+    } else if (lower == U"le") {
+      wordClass = &c.startsWithLe;
+    } else if (lower == U"les") {
+      wordClass = &c.startsWithLes;
+    }
+    if (wordClass != nullptr && wordClass->add(start)) {
+      wordClass->example = shown(text, from, text.wordEndFrom(from, to));
+    }
+  }
+
   void classifyEnd(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start, bool last,
                    SectionClasses& c) const {
     const char32_t final = text.at(text.startBefore(to));
     // Every word looked for here is short and ends in "e", "a", "à" or an apostrophe: others are not read.
     const char32_t lowerFinal = french::toLower(final);
-    const bool mayBeLookedFor =
-        (lowerFinal == 'e' || lowerFinal == 'a' || lowerFinal == U'à' || french::isApostrophe(final)) &&
-        !text.endsInWordLongerThan(from, to, kEndWordLimit);
-    const WordSpan word = mayBeLookedFor ? text.wordBefore(from, to, kEndWordLimit) : WordSpan{};
-    if (!word.empty()) {
-      const Word lower = word.lowerWord();
-      FragmentClass* wordClass = nullptr;
-      if (lower == U"ce") {
-        wordClass = &c.endsWithCe;
-      } else if (french::elides(lower)) {
-        wordClass = &c.endsEliding;
-      } else if (lower.size() >= 2 && french::isApostrophe(lower.back()) && elidedForm(lower)) {
-        wordClass = &c.endsElided;
-      }
-      if (wordClass != nullptr && wordClass->add(start)) wordClass->example = shown(text, word.from, word.to);
-      FragmentClass* contraction = lower == U"de" ? &c.endsWithDe : lower == U"à" ? &c.endsWithA : nullptr;
-      if (contraction != nullptr && contraction->add(start)) contraction->example = shown(text, word.from, word.to);
+    if ((lowerFinal == 'e' || lowerFinal == 'a' || lowerFinal == U'à' || french::isApostrophe(final)) &&
+        !text.endsInWordLongerThan(from, to, kEndWordLimit)) {
+      classifyLastWord(text, from, to, start, c);
     }
     if (french::endsSentence(final) && !endsWithEtc(text, from, to)) {
       if (c.endsSentence.add(start)) c.endsSentence.example = shown(text, text.tokenStartBefore(from, to), to);
@@ -506,6 +499,25 @@ class JointAdvisor::Classifier {
         }
       }
     }
+  }
+
+  // The word that ends the fragment: one that elides, elided or not, "de" or "à".
+  void classifyLastWord(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
+                        SectionClasses& c) const {
+    const WordSpan word = text.wordBefore(from, to, kEndWordLimit);
+    if (word.empty()) return;
+    const Word lower = word.lowerWord();
+    FragmentClass* wordClass = nullptr;
+    if (lower == U"ce") {
+      wordClass = &c.endsWithCe;
+    } else if (french::elides(lower)) {
+      wordClass = &c.endsEliding;
+    } else if (lower.size() >= 2 && french::isApostrophe(lower.back()) && elidedForm(lower)) {
+      wordClass = &c.endsElided;
+    }
+    if (wordClass != nullptr && wordClass->add(start)) wordClass->example = shown(text, word.from, word.to);
+    FragmentClass* contraction = lower == U"de" ? &c.endsWithDe : lower == U"à" ? &c.endsWithA : nullptr;
+    if (contraction != nullptr && contraction->add(start)) contraction->example = shown(text, word.from, word.to);
   }
 
   // "l'", "qu'", "jusqu'": a word that elides, written elided.
@@ -563,9 +575,13 @@ class JointAdvisor::Classifier {
   // ":", "!", "?", "«", "»": a block at a time, the last one ending at `to`. Setting the bits 0x05 turns
   // ":", ";" (and ">") into "?", setting 0x10 turns "«" into "»".
   static bool holdsSignByte(const unsigned char* data, std::size_t from, std::size_t to) {
-    const auto signBytes = [](ByteBlock bytes) { return (bytes == '!') | ((bytes | 0x05) == '?') | ((bytes | 0x10) == 0xBB); };
+    const auto signBytes = [](ByteBlock bytes) {
+      return (bytes == '!') | ((bytes | 0x05) == '?') | ((bytes | 0x10) == 0xBB);
+    };
     ByteMask found = signBytes(loadByteBlock(data + to - kBlock));
-    for (std::size_t block = from; block + kBlock < to; block += kBlock) found |= signBytes(loadByteBlock(data + block));
+    for (std::size_t block = from; block + kBlock < to; block += kBlock) {
+      found |= signBytes(loadByteBlock(data + block));
+    }
     return anyByte(found);
   }
 
@@ -827,8 +843,8 @@ void JointAdvisor::advise(const std::function<void(Finding)>& advise) const {
       continue;
     }
     const bool classified = number <= classifiedOnTheWalk_.size() && classifiedOnTheWalk_[number - 1];
-    SectionClasses current =
-        classified ? *classifiedOnTheWalk_[number - 1] : classifier_->classifyAgain(number, section, number == sections);
+    SectionClasses current = classified ? *classifiedOnTheWalk_[number - 1]
+                                        : classifier_->classifyAgain(number, section, number == sections);
     if (number == 1) {
       adviser.adviseAtStart(current);
     } else if (previous) {

@@ -23,10 +23,12 @@ namespace jactomat {
 // when the advice is given.
 class JointAdvisor final : public PhraseReport::Walker {
  public:
-  // Sections whose classes are kept from the walk.
+  // How many sections, from "Section 1" on, have the classes of their fragments kept from the walk:
+  // about a kilobyte each.
   static constexpr std::uint32_t kSectionsClassifiedOnTheWalk = 512;
 
-  explicit JointAdvisor(const PhraseReport& file, std::uint32_t sectionsClassifiedOnTheWalk = kSectionsClassifiedOnTheWalk);
+  explicit JointAdvisor(const PhraseReport& file,
+                        std::uint32_t sectionsClassifiedOnTheWalk = kSectionsClassifiedOnTheWalk);
   ~JointAdvisor();
   JointAdvisor(const JointAdvisor&) = delete;
   JointAdvisor& operator=(const JointAdvisor&) = delete;

@@ -100,6 +100,30 @@ TEST(BoundedReading, ReaderAgreesWithAPlainReading) {
   }
 }
 
+// Its end looked for sixteen bytes at a time or eight, each line reads the same, whatever its length and
+// wherever its end falls.
+TEST(BoundedReading, LinesReadByBlocksAreTheSame) {
+  std::mt19937 random(5);
+  const char alphabet[] = {'x', 'p', '1', ' ', '\t', '=', '[', ']', ';', '"', '\'', '\xE9', '\n', '\r'};
+  const auto fields = [](const PhraseLine& l) {
+    return std::vector<std::uint32_t>{static_cast<std::uint32_t>(l.kind), l.start, l.content, l.end, l.next,
+                                      l.name.offset, l.name.length, l.value.offset, l.value.length,
+                                      l.afterBracket.offset, l.afterBracket.length};
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(random() % 400, 'x');
+    // Line ends rare or frequent, so that lines of every length fall across blocks.
+    const unsigned lineEnds = 1 + random() % 40;
+    for (char& c : bytes) c = random() % lineEnds == 0 ? alphabet[12 + random() % 2] : alphabet[random() % 12];
+    if (round % 5 == 0) bytes.insert(0, kByteOrderMark);
+    for (std::uint32_t pos = static_cast<std::uint32_t>(byteOrderMarkLength(bytes)); pos < bytes.size();) {
+      const PhraseLine line = readPhraseLine(bytes, pos);
+      ASSERT_EQ(fields(readPhraseLineByBlocks(bytes, pos)), fields(line)) << pos << " in " << bytes;
+      pos = line.next;
+    }
+  }
+}
+
 TEST(BoundedReading, LineNumbersAgreeWithCountingLineStarts) {
   std::mt19937 random(3);
   for (int round = 0; round < 6; ++round) {
