@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -164,6 +165,12 @@ auto writesThen(int good, std::size_t shortLength, int error) {
   };
 }
 
+// A file system without hard links nor renames that refuse to replace (exFAT through FUSE, for one).
+void noLinksNorRenames(ScriptedSystemCalls& calls, int linkError) {
+  calls.onLink = [linkError](const char*, const char*) { return failWith(linkError); };
+  calls.onRenameNoReplace = [](const char*, const char*) { return failWith(EINVAL); };
+}
+
 bool isFolder(int fd) {
   struct stat status {};
   return realSystemCalls().fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
@@ -175,6 +182,7 @@ struct SystemFailureCase {
   std::function<void(ScriptedSystemCalls&)> script;
   std::string message;                  // what the user sees; empty: the save succeeds
   std::optional<std::string> after;     // jact.txt afterwards; nullopt: there is none
+  bool recordStays = false;             // the save journal's record is left for the next save
 };
 
 void PrintTo(const SystemFailureCase& c, std::ostream* out) { *out << c.name; }
@@ -197,7 +205,9 @@ TEST_P(SystemFailures, AreReportedAndLeaveTheseBytes) {
   EXPECT_EQ(message, c.message);
   if (c.after) {
     EXPECT_EQ(readBytes(folder / "jact.txt"), *c.after);
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"}) << "a hidden file was left behind";
+    const auto expected = c.recordStays ? std::vector<std::string>{".jact.txt.journal", "jact.txt"}
+                                        : std::vector<std::string>{"jact.txt"};
+    EXPECT_EQ(folder.entries(), expected) << "a hidden file was left behind";
   } else {
     EXPECT_TRUE(folder.entries().empty()) << "a file was left behind";
   }
@@ -238,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                             calls.onWrite = writesThen(0, 11, ENOSPC);
                             calls.onFtruncate = [](int, off_t) { return failWith(EPERM); };
                           },
-                          "Erreur E/S 112", kBefore + kText.substr(0, 11)},
+                          "Erreur E/S 112", kBefore + kText.substr(0, 11), true},
         SystemFailureCase{"LockNeverFree", kBefore,
                           [](ScriptedSystemCalls& calls) {
                             calls.onFlock = [](int, int) { return failWith(EWOULDBLOCK); };
@@ -249,7 +259,16 @@ INSTANTIATE_TEST_SUITE_P(
                           "Erreur E/S 37", kBefore},
         SystemFailureCase{"FileKeepsVanishingWhileLocked", kBefore,
                           [](ScriptedSystemCalls& calls) {
-                            calls.onStat = [](const char*, struct stat*) { return failWith(ENOENT); };
+                            // The file is there when the save opens it, and gone once it is locked.
+                            auto locked = std::make_shared<bool>(false);
+                            calls.onFlock = [locked](int fd, int operation) {
+                              *locked = true;
+                              return realSystemCalls().flock(fd, operation);
+                            };
+                            calls.onStat = [locked](const char* path, struct stat* status) {
+                              if (std::exchange(*locked, false)) return failWith(ENOENT);
+                              return realSystemCalls().stat(path, status);
+                            };
                           },
                           "Fichier introuvable", kBefore},
         SystemFailureCase{"NewFileSyncFails", std::nullopt,
@@ -279,15 +298,24 @@ INSTANTIATE_TEST_SUITE_P(
                             calls.onLink = [](const char*, const char*) { return failWith(EPERM); };
                           },
                           "", kBanner + kText},
-        SystemFailureCase{"NoHardLinksHereAndDiskFull", std::nullopt,
+        SystemFailureCase{"NoHardLinksHereAndRenameFails", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
                             calls.onLink = [](const char*, const char*) { return failWith(EPERM); };
+                            calls.onRenameNoReplace = [](const char*, const char*) { return failWith(EIO); };
+                          },
+                          "Erreur E/S 5", std::nullopt},
+        SystemFailureCase{"NoHardLinksNorAtomicRenames", std::nullopt,
+                          [](ScriptedSystemCalls& calls) { noLinksNorRenames(calls, EPERM); },
+                          "", kBanner + kText},
+        SystemFailureCase{"NoHardLinksNorAtomicRenamesAndDiskFull", std::nullopt,
+                          [](ScriptedSystemCalls& calls) {
+                            noLinksNorRenames(calls, EPERM);
                             calls.onWrite = writesThen(1, 0, ENOSPC);  // the hidden file, then the file in place
                           },
                           "Erreur E/S 112", std::nullopt},
-        SystemFailureCase{"NoHardLinksHereAndLockRefused", std::nullopt,
+        SystemFailureCase{"NoHardLinksNorAtomicRenamesAndLockRefused", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
-                            calls.onLink = [](const char*, const char*) { return failWith(EOPNOTSUPP); };
+                            noLinksNorRenames(calls, EOPNOTSUPP);
                             calls.onFlock = [count = 0](int fd, int operation) mutable {
                               return ++count == 2 ? failWith(ENOLCK) : realSystemCalls().flock(fd, operation);
                             };

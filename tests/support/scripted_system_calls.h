@@ -19,12 +19,17 @@ class ScriptedSystemCalls : public SystemCalls {
   std::function<int(const char* path, int flags, mode_t mode)> onOpen;
   std::function<ssize_t(int fd, void* buffer, std::size_t size)> onRead;
   std::function<ssize_t(int fd, const void* buffer, std::size_t size)> onWrite;
+  std::function<ssize_t(int fd, void* buffer, std::size_t size, off_t offset)> onPread;
+  std::function<ssize_t(int fd, const void* buffer, std::size_t size, off_t offset)> onPwrite;
   std::function<int(const char* path, struct stat* status)> onStat;
   std::function<int(int fd, struct stat* status)> onFstat;
   std::function<int(int fd, int operation)> onFlock;
+  std::function<int(int fd, int command, struct flock* range)> onLockRange;
   std::function<int(int fd)> onFsync;
   std::function<int(int fd, off_t length)> onFtruncate;
   std::function<int(const char* existing, const char* newName)> onLink;
+  std::function<int(const char* existing, const char* newName)> onRenameNoReplace;
+  std::function<int(const char* path)> onUnlink;
 
   int open(const char* path, int flags, mode_t mode) override {
     return onOpen ? onOpen(path, flags, mode) : SystemCalls::open(path, flags, mode);
@@ -35,11 +40,20 @@ class ScriptedSystemCalls : public SystemCalls {
   ssize_t write(int fd, const void* buffer, std::size_t size) override {
     return onWrite ? onWrite(fd, buffer, size) : SystemCalls::write(fd, buffer, size);
   }
+  ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override {
+    return onPread ? onPread(fd, buffer, size, offset) : SystemCalls::pread(fd, buffer, size, offset);
+  }
+  ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) override {
+    return onPwrite ? onPwrite(fd, buffer, size, offset) : SystemCalls::pwrite(fd, buffer, size, offset);
+  }
   int stat(const char* path, struct stat* status) override {
     return onStat ? onStat(path, status) : SystemCalls::stat(path, status);
   }
   int fstat(int fd, struct stat* status) override { return onFstat ? onFstat(fd, status) : SystemCalls::fstat(fd, status); }
   int flock(int fd, int operation) override { return onFlock ? onFlock(fd, operation) : SystemCalls::flock(fd, operation); }
+  int lockRange(int fd, int command, struct flock* range) override {
+    return onLockRange ? onLockRange(fd, command, range) : SystemCalls::lockRange(fd, command, range);
+  }
   int fsync(int fd) override { return onFsync ? onFsync(fd) : SystemCalls::fsync(fd); }
   int ftruncate(int fd, off_t length) override {
     return onFtruncate ? onFtruncate(fd, length) : SystemCalls::ftruncate(fd, length);
@@ -47,6 +61,10 @@ class ScriptedSystemCalls : public SystemCalls {
   int link(const char* existing, const char* newName) override {
     return onLink ? onLink(existing, newName) : SystemCalls::link(existing, newName);
   }
+  int renameNoReplace(const char* existing, const char* newName) override {
+    return onRenameNoReplace ? onRenameNoReplace(existing, newName) : SystemCalls::renameNoReplace(existing, newName);
+  }
+  int unlink(const char* path) override { return onUnlink ? onUnlink(path) : SystemCalls::unlink(path); }
 };
 
 }  // namespace jactomat::testing
