@@ -159,6 +159,18 @@ Appended appendLocked(SystemCalls& system, const std::filesystem::path& folder, 
   return Appended::Done;
 }
 
+// A record found once the save has made the file is about a file that no longer has the name (removed
+// or renamed after a crash): it goes, unless a save is at work on it.
+void dropStaleJournal(SystemCalls& system, const std::filesystem::path& folder) {
+  if (!journalExists(system, folder)) return;
+  SaveJournal journal(system, folder);
+  try {
+    if (journal.take() == SaveJournal::Access::Held) journal.remove();
+  } catch (const IoError&) {
+    // The text is saved; the record is dropped at the next save.
+  }
+}
+
 std::string joinRows(std::span<const std::string> rows) {
   std::size_t size = 0;
   for (const auto& row : rows) size += row.size() + kLineEnd.size();
@@ -210,7 +222,10 @@ void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::
     removeLeftovers(system, folder, true);
     std::string whole(banner);
     whole += text;
-    if (createSaveFile(system, folder, folder / kSaveFileName, whole, deadline)) return;
+    if (createSaveFile(system, folder, folder / kSaveFileName, whole, deadline)) {
+      dropStaleJournal(system, folder);
+      return;
+    }
     ++attempt;
   }
   fail(lastError);

@@ -27,6 +27,7 @@ namespace {
 using testing::ChildOutcome;
 using testing::ChildSkip;
 using testing::failWith;
+using testing::fileNameOf;
 using testing::ScriptedSystemCalls;
 using testing::TempFolder;
 using testing::readBytes;
@@ -151,6 +152,7 @@ TEST(UnprivilegedSave, InAFolderItCannotWriteCreatesNothing) {
 }
 
 const std::string kBefore = "avant\r\n";
+const std::string kJournal = ".jact.txt.journal";
 const std::vector<std::string> kRows = {"une ligne", "une autre"};
 const std::string kText = "une ligne\r\nune autre\r\n";
 
@@ -271,6 +273,73 @@ INSTANTIATE_TEST_SUITE_P(
                             };
                           },
                           "Fichier introuvable", kBefore},
+        SystemFailureCase{"RecordCannotBeWritten", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onPwrite = [](int, const void*, std::size_t, off_t) { return failWith(ENOSPC); };
+                          },
+                          "Erreur E/S 112", kBefore},
+        SystemFailureCase{"RecordSyncFails", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFsync = [](int fd) {
+                              return fileNameOf(fd) == kJournal ? failWith(EIO) : realSystemCalls().fsync(fd);
+                            };
+                          },
+                          "Erreur E/S 5", kBefore},
+        SystemFailureCase{"FolderSyncAfterTheRecordFails", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFsync = [](int fd) { return isFolder(fd) ? failWith(EIO) : realSystemCalls().fsync(fd); };
+                          },
+                          "Erreur E/S 5", kBefore},
+        SystemFailureCase{"RecordCannotBeMadeHereSoTheSaveGoesOnWithout", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onOpen = [](const char* path, int flags, mode_t mode) {
+                              if (std::filesystem::path(path).filename() == kJournal) return failWith(EACCES);
+                              return realSystemCalls().open(path, flags, mode);
+                            };
+                          },
+                          "", kBefore + kText},
+        SystemFailureCase{"RecordCannotBeMadeForWantOfRoom", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onOpen = [](const char* path, int flags, mode_t mode) {
+                              if (std::filesystem::path(path).filename() == kJournal) return failWith(ENOSPC);
+                              return realSystemCalls().open(path, flags, mode);
+                            };
+                          },
+                          "Erreur E/S 112", kBefore},
+        SystemFailureCase{"RecordLockRefused", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFlock = [](int fd, int operation) {
+                              return fileNameOf(fd) == kJournal ? failWith(ENOLCK) : realSystemCalls().flock(fd, operation);
+                            };
+                          },
+                          "Erreur E/S 37", kBefore},
+        // The record is the business of the save said to hold it.
+        SystemFailureCase{"RecordLockLongHeld", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFlock = [](int fd, int operation) {
+                              if (fileNameOf(fd) == kJournal) return failWith(EWOULDBLOCK);
+                              return realSystemCalls().flock(fd, operation);
+                            };
+                          },
+                          "Erreur E/S 32", kBefore, true},
+        SystemFailureCase{"RecordLockTakenByAFewSavesBeforeThisOne", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFlock = [count = 0](int fd, int operation) mutable {
+                              if (fileNameOf(fd) == kJournal && ++count <= 3) return failWith(EWOULDBLOCK);
+                              return realSystemCalls().flock(fd, operation);
+                            };
+                          },
+                          "", kBefore + kText},
+        SystemFailureCase{"SaveFileRecordLockHeld", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onLockRange = [](int, int, struct flock*) { return failWith(EAGAIN); };
+                          },
+                          "Erreur E/S 32", kBefore},
+        SystemFailureCase{"SaveFileRecordLockRefused", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onLockRange = [](int, int, struct flock*) { return failWith(ENOLCK); };
+                          },
+                          "Erreur E/S 37", kBefore},
         SystemFailureCase{"NewFileSyncFails", std::nullopt,
                           [](ScriptedSystemCalls& calls) { calls.onFsync = [](int) { return failWith(EIO); }; },
                           "Erreur E/S 5", std::nullopt},

@@ -1,8 +1,12 @@
 #pragma once
 // System calls that a test scripts: each hook, when set, answers in place of the system (and may call the
 // system itself through realSystemCalls()). Lets a test make any one call fail, or stop at it.
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "system_calls.h"
 
@@ -12,6 +16,15 @@ namespace jactomat::testing {
 inline int failWith(int error) {
   errno = error;
   return -1;
+}
+
+// The name (last part of the path) of the file that `fd` has open, so that a hook can tell one file of a
+// save from another.
+inline std::string fileNameOf(int fd) {
+  char target[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  if (n <= 0) return {};
+  return std::filesystem::path(std::string(target, static_cast<std::size_t>(n))).filename().string();
 }
 
 class ScriptedSystemCalls : public SystemCalls {
