@@ -1,8 +1,11 @@
 // Saves cut off by a crash at chosen moments: the saving process kills itself there with SIGKILL, as
 // kill -9 or a session killed at logout would. The next save mends what the crash left, removing only
 // what the unfinished save wrote, and leaves nothing behind.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -59,11 +62,7 @@ const std::string kNextText = "suivant\r\n";
 enum class FileSystem { Usual, NoLinks, NoLinksNorRenames };
 
 void limitTo(ScriptedSystemCalls& calls, FileSystem fs) {
-  if (fs == FileSystem::Usual) return;
-  calls.onLink = [](const char*, const char*) { return failWith(EPERM); };
-  if (fs == FileSystem::NoLinksNorRenames) {
-    calls.onRenameNoReplace = [](const char*, const char*) { return failWith(EINVAL); };
-  }
+  if (fs != FileSystem::Usual) testing::withoutHardLinks(calls, fs == FileSystem::NoLinks);
 }
 
 bool isFile(const char* path, const std::string& name) { return std::filesystem::path(path).filename() == name; }
@@ -517,6 +516,129 @@ TEST(SyncOrder, OfAFirstSaveInPlace) {
                         Log{"write jact.txt", "sync jact.txt", "sync folder", "remove .jact.txt.journal"};
   EXPECT_EQ(calls.log, expected);
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBanner + kNextText);
+}
+
+}  // namespace
+}  // namespace jactomat
+
+namespace jactomat {
+namespace {
+
+// Hidden files in the folder before a save, and which of them the save removes: only its own kind of
+// leftovers, and never one that a program holds locked (a save still writing it).
+struct LeftoverCase {
+  const char* name;
+  bool saveFileExists;                // the save appends, or makes the file
+  std::vector<std::string> files;     // hidden files made before the save
+  std::vector<std::string> lockedBy;  // of those, the ones another process holds locked
+  std::vector<std::string> expected;  // the folder's entries after the save
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.name; }
+
+class Leftovers : public ::testing::TestWithParam<LeftoverCase> {};
+
+// Holds an flock on each of `files` in another process until destroyed, as a save still writing them.
+class Writers {
+ public:
+  explicit Writers(const std::vector<std::filesystem::path>& files) {
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(done_), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(done_[1]);
+      for (const auto& file : files) {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      }
+      if (::write(ready[1], "y", 1) != 1) ::_exit(1);
+      char ignored;
+      (void)::read(done_[0], &ignored, 1);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done_[0]);
+    char answer = 'n';
+    EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+    ::close(ready[0]);
+  }
+  ~Writers() {
+    ::close(done_[1]);
+    int status;
+    ::waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int done_[2] = {-1, -1};
+};
+
+TEST_P(Leftovers, AreRemovedWhenNoProgramHoldsThem) {
+  const LeftoverCase& c = GetParam();
+  TempFolder folder;
+  if (c.saveFileExists) writeBytes(folder / "jact.txt", kBefore);
+  for (const auto& name : c.files) writeBytes(folder / name, "reste");
+  std::vector<std::filesystem::path> locked;
+  for (const auto& name : c.lockedBy) locked.push_back(folder / name);
+  const Writers writers(locked);
+
+  saveOn(folder.path(), kNextRows, FileSystem::Usual);
+  EXPECT_EQ(folder.entries(), c.expected);
+  EXPECT_EQ(readBytes(folder / "jact.txt"), (c.saveFileExists ? kBefore : kBanner) + kNextText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Leftovers,
+    ::testing::Values(
+        LeftoverCase{"OfTheEightNamesBeforeAnAppend", true, {".jact.txt.0", ".jact.txt.3", ".jact.txt.7"}, {},
+                     {"jact.txt"}},
+        LeftoverCase{"OfTheEightNamesBeforeAFirstSave", false, {".jact.txt.0", ".jact.txt.1"}, {}, {"jact.txt"}},
+        LeftoverCase{"StillWritten", true, {".jact.txt.0", ".jact.txt.1"}, {".jact.txt.1"},
+                     {".jact.txt.1", "jact.txt"}},
+        LeftoverCase{"StillWrittenBeforeAFirstSave", false, {".jact.txt.0", ".jact.txt.1"}, {".jact.txt.0"},
+                     {".jact.txt.0", "jact.txt"}},
+        LeftoverCase{"OfSixteenDigitsBeforeAFirstSave", false, {".jact.txt.0123456789abcdef"}, {}, {"jact.txt"}},
+        LeftoverCase{"OfSixteenDigitsStillWritten", false,
+                     {".jact.txt.0123456789abcdef", ".jact.txt.fedcba9876543210"}, {".jact.txt.fedcba9876543210"},
+                     {".jact.txt.fedcba9876543210", "jact.txt"}},
+        LeftoverCase{"NotOurs", false,
+                     {".jact.txt.8", ".jact.txt.a", ".jact.txt.bak", ".jact.txt.0123", ".jact.txt.0123456789ABCDEF",
+                      "jact.txt.0", ".Jact.txt.0"},
+                     {},
+                     {".Jact.txt.0", ".jact.txt.0123", ".jact.txt.0123456789ABCDEF", ".jact.txt.8", ".jact.txt.a",
+                      ".jact.txt.bak", "jact.txt", "jact.txt.0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Leftovers, ThatAreNoFilesAreLeftAlone) {
+  TempFolder folder;
+  writeBytes(folder / "jact.txt", kBefore);
+  std::filesystem::create_directory(folder / ".jact.txt.0");
+  writeBytes(folder / "cible", "reste");
+  std::filesystem::create_symlink("cible", folder / ".jact.txt.1");
+  ASSERT_EQ(::mkfifo((folder / ".jact.txt.2").c_str(), 0644), 0);
+  saveOn(folder.path(), kNextRows, FileSystem::Usual);
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{".jact.txt.0", ".jact.txt.1", ".jact.txt.2", "cible", "jact.txt"}));
+  EXPECT_EQ(readBytes(folder / "cible"), "reste");
+}
+
+// A save takes a leftover for its own in the instant between another save making its hidden file and
+// locking it: that save then makes another one, and nothing is lost.
+TEST(Leftovers, TakenAwayBeforeTheirSaveLocksThem) {
+  TempFolder folder;
+  ScriptedSystemCalls calls;
+  calls.onFlock = [&folder, taken = false](int fd, int operation) mutable {
+    if (!taken && fileNameOf(fd) == ".jact.txt.0") {
+      taken = true;
+      realSystemCalls().unlink((folder / ".jact.txt.0").c_str());
+    }
+    return realSystemCalls().flock(fd, operation);
+  };
+  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kBanner + kNextText);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
 }
 
 }  // namespace

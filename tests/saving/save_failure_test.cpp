@@ -167,12 +167,6 @@ auto writesThen(int good, std::size_t shortLength, int error) {
   };
 }
 
-// A file system without hard links nor renames that refuse to replace (exFAT through FUSE, for one).
-void noLinksNorRenames(ScriptedSystemCalls& calls, int linkError) {
-  calls.onLink = [linkError](const char*, const char*) { return failWith(linkError); };
-  calls.onRenameNoReplace = [](const char*, const char*) { return failWith(EINVAL); };
-}
-
 bool isFolder(int fd) {
   struct stat status {};
   return realSystemCalls().fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
@@ -374,17 +368,17 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           "Erreur E/S 5", std::nullopt},
         SystemFailureCase{"NoHardLinksNorAtomicRenames", std::nullopt,
-                          [](ScriptedSystemCalls& calls) { noLinksNorRenames(calls, EPERM); },
+                          [](ScriptedSystemCalls& calls) { testing::withoutHardLinks(calls, false); },
                           "", kBanner + kText},
         SystemFailureCase{"NoHardLinksNorAtomicRenamesAndDiskFull", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
-                            noLinksNorRenames(calls, EPERM);
+                            testing::withoutHardLinks(calls, false);
                             calls.onWrite = writesThen(1, 0, ENOSPC);  // the hidden file, then the file in place
                           },
                           "Erreur E/S 112", std::nullopt},
         SystemFailureCase{"NoHardLinksNorAtomicRenamesAndLockRefused", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
-                            noLinksNorRenames(calls, EOPNOTSUPP);
+                            testing::withoutHardLinks(calls, false, EOPNOTSUPP);
                             calls.onFlock = [count = 0](int fd, int operation) mutable {
                               return ++count == 2 ? failWith(ENOLCK) : realSystemCalls().flock(fd, operation);
                             };

@@ -80,4 +80,11 @@ class ScriptedSystemCalls : public SystemCalls {
   int unlink(const char* path) override { return onUnlink ? onUnlink(path) : SystemCalls::unlink(path); }
 };
 
+// A file system without hard links (FAT, exFAT): link fails with `linkError`. When `atomicRenames` is
+// false, renames that refuse to replace a file fail too (exFAT through FUSE).
+inline void withoutHardLinks(ScriptedSystemCalls& calls, bool atomicRenames, int linkError = EPERM) {
+  calls.onLink = [linkError](const char*, const char*) { return failWith(linkError); };
+  if (!atomicRenames) calls.onRenameNoReplace = [](const char*, const char*) { return failWith(EINVAL); };
+}
+
 }  // namespace jactomat::testing
