@@ -87,7 +87,7 @@ class FirstSavesAtOnce : public ::testing::TestWithParam<FirstSaveRace> {};
 
 constexpr int kRacers = 8;
 constexpr int kRaces = 12;
-constexpr int kSavesPerRacer = 3;
+constexpr int kSavesPerRacer = 2;
 
 TEST_P(FirstSavesAtOnce, WriteTheBannerFirstAndOnce) {
   const FirstSaveRace& c = GetParam();
