@@ -3,9 +3,7 @@
 // what the unfinished save wrote, and leaves nothing behind.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -538,44 +536,6 @@ void PrintTo(const LeftoverCase& c, std::ostream* out) { *out << c.name; }
 
 class Leftovers : public ::testing::TestWithParam<LeftoverCase> {};
 
-// Holds an flock on each of `files` in another process until destroyed, as a save still writing them.
-class Writers {
- public:
-  explicit Writers(const std::vector<std::filesystem::path>& files) {
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    EXPECT_EQ(::pipe(done_), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(done_[1]);
-      for (const auto& file : files) {
-        const int fd = ::open(file.c_str(), O_RDONLY);
-        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-      }
-      if (::write(ready[1], "y", 1) != 1) ::_exit(1);
-      char ignored;
-      (void)::read(done_[0], &ignored, 1);
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(done_[0]);
-    char answer = 'n';
-    EXPECT_EQ(::read(ready[0], &answer, 1), 1);
-    EXPECT_EQ(answer, 'y');
-    ::close(ready[0]);
-  }
-  ~Writers() {
-    ::close(done_[1]);
-    int status;
-    ::waitpid(pid_, &status, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int done_[2] = {-1, -1};
-};
-
 TEST_P(Leftovers, AreRemovedWhenNoProgramHoldsThem) {
   const LeftoverCase& c = GetParam();
   TempFolder folder;
@@ -583,7 +543,9 @@ TEST_P(Leftovers, AreRemovedWhenNoProgramHoldsThem) {
   for (const auto& name : c.files) writeBytes(folder / name, "reste");
   std::vector<std::filesystem::path> locked;
   for (const auto& name : c.lockedBy) locked.push_back(folder / name);
-  const Writers writers(locked);
+  // As a save still writing them holds them.
+  const testing::LocksHeldElsewhere writers(locked, testing::LockKind::Flock);
+  ASSERT_TRUE(writers.locked());
 
   saveOn(folder.path(), kNextRows, FileSystem::Usual);
   EXPECT_EQ(folder.entries(), c.expected);

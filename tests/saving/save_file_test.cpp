@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -321,10 +320,9 @@ class HeldFile {
   int fd_;
 };
 
-TEST(SaveFile, WaitsForTheLockThenReportsASharingViolation) {
-  TempFolder folder;
-  writeBytes(folder / "jact.txt", "avant\r\n");
-  HeldFile held(folder / "jact.txt");
+// With jact.txt ("avant") held locked by another program until `release`, a save waits for it, then
+// reports a sharing violation and leaves the file as it was; once the lock is released, a save goes.
+void expectASharingViolationWhileHeld(const TempFolder& folder, const std::function<void()>& release) {
   const std::vector<std::string> rows = {"ligne"};
   const SaveOptions options{std::chrono::milliseconds(150)};
 
@@ -339,14 +337,20 @@ TEST(SaveFile, WaitsForTheLockThenReportsASharingViolation) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, options.lockTimeout);
   EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\n");
 
-  held.release();
+  release();
   appendToSaveFile(folder.path(), rows, kBanner, options);
   EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\nligne\r\n");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
 }
 
-// The locks that other programs take on a file they have open: flock, as saves do, and the record locks
-// of fcntl or lockf, which office programs and editors take.
-enum class LockKind { Flock, Lockf, RecordWriteLock, RecordReadLock, OpenFileRecordLock };
+TEST(SaveFile, WaitsForTheLockThenReportsASharingViolation) {
+  TempFolder folder;
+  writeBytes(folder / "jact.txt", "avant\r\n");
+  HeldFile held(folder / "jact.txt");
+  expectASharingViolationWhileHeld(folder, [&] { held.release(); });
+}
+
+using testing::LockKind;
 
 struct LockCase {
   const char* name;
@@ -355,93 +359,14 @@ struct LockCase {
 
 void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
 
-// Another process that holds a lock of `kind` on `file` until release().
-class LockHolder {
- public:
-  LockHolder(const std::filesystem::path& file, LockKind kind) {
-    int ready[2];
-    int done[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    EXPECT_EQ(::pipe(done), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(done[1]);
-      const int fd = ::open(file.c_str(), kind == LockKind::RecordReadLock ? O_RDONLY : O_RDWR);
-      struct flock range {};
-      range.l_type = kind == LockKind::RecordReadLock ? F_RDLCK : F_WRLCK;
-      range.l_whence = SEEK_SET;
-      int locked = -1;
-      switch (kind) {
-        case LockKind::Flock:
-          locked = ::flock(fd, LOCK_EX);
-          break;
-        case LockKind::Lockf:
-          locked = ::lockf(fd, F_LOCK, 0);
-          break;
-        case LockKind::RecordWriteLock:
-        case LockKind::RecordReadLock:
-          locked = ::fcntl(fd, F_SETLK, &range);
-          break;
-        case LockKind::OpenFileRecordLock:
-          locked = ::fcntl(fd, F_OFD_SETLK, &range);
-          break;
-      }
-      const char answer = locked == 0 ? 'y' : 'n';
-      if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
-      char ignored;
-      (void)::read(done[0], &ignored, 1);
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(done[0]);
-    release_ = done[1];
-    char answer = 'n';
-    EXPECT_EQ(::read(ready[0], &answer, 1), 1);
-    ::close(ready[0]);
-    locked_ = answer == 'y';
-  }
-  ~LockHolder() { release(); }
-  bool locked() const { return locked_; }
-  void release() {
-    if (release_ < 0) return;
-    ::close(release_);
-    release_ = -1;
-    int status;
-    ::waitpid(pid_, &status, 0);
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
-
 class LocksOfOtherPrograms : public ::testing::TestWithParam<LockCase> {};
 
 TEST_P(LocksOfOtherPrograms, AreWaitedForThenReportedAsASharingViolation) {
   TempFolder folder;
   writeBytes(folder / "jact.txt", "avant\r\n");
-  LockHolder holder(folder / "jact.txt", GetParam().kind);
+  testing::LocksHeldElsewhere holder({folder / "jact.txt"}, GetParam().kind);
   ASSERT_TRUE(holder.locked());
-  const std::vector<std::string> rows = {"ligne"};
-  const SaveOptions options{std::chrono::milliseconds(150)};
-
-  const auto start = std::chrono::steady_clock::now();
-  try {
-    appendToSaveFile(folder.path(), rows, kBanner, options);
-    FAIL() << "the save succeeded";
-  } catch (const IoError& error) {
-    EXPECT_EQ(error.code(), 32);
-    EXPECT_STREQ(error.what(), "Erreur E/S 32");
-  }
-  EXPECT_GE(std::chrono::steady_clock::now() - start, options.lockTimeout);
-  EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\n");
-
-  holder.release();
-  appendToSaveFile(folder.path(), rows, kBanner, options);
-  EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\nligne\r\n");
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
+  expectASharingViolationWhileHeld(folder, [&] { holder.release(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LocksOfOtherPrograms,

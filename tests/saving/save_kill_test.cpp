@@ -6,7 +6,6 @@
 // The runs are kept short here; JACTOMAT_KILL_SCALE=5 (as the saving benchmark script sets it) makes
 // them five times longer: 300 kills at 4 KB, 100 at 256 KB and 50 at 2 MB.
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
