@@ -39,7 +39,9 @@ const std::string kJournal = ".jact.txt.journal";
 // The text the crash cuts off: three pages and more.
 std::vector<std::string> killedRows() {
   std::vector<std::string> rows;
-  for (int i = 0; i < 120; ++i) rows.push_back("texte coupe, ligne " + std::to_string(100 + i) + " " + std::string(74, 'k'));
+  for (int i = 0; i < 120; ++i) {
+    rows.push_back("texte coupe, ligne " + std::to_string(100 + i) + " " + std::string(74, 'k'));
+  }
   return rows;
 }
 std::string killedText() {
@@ -381,9 +383,10 @@ TEST_P(MendFailures, AreReportedOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MendFailures,
     ::testing::Values(
-        MendFailureCase{"CutRefused",
-                        [](ScriptedSystemCalls& calls) { calls.onFtruncate = [](int, off_t) { return failWith(EPERM); }; },
-                        "Accès au fichier refusé", 8192},
+        MendFailureCase{
+            "CutRefused",
+            [](ScriptedSystemCalls& calls) { calls.onFtruncate = [](int, off_t) { return failWith(EPERM); }; },
+            "Accès au fichier refusé", 8192},
         MendFailureCase{"TornBytesUnreadable",
                         [](ScriptedSystemCalls& calls) {
                           calls.onPread = [](int fd, void* buffer, std::size_t size, off_t offset) -> ssize_t {
@@ -582,7 +585,8 @@ TEST(Leftovers, ThatAreNoFilesAreLeftAlone) {
   std::filesystem::create_symlink("cible", folder / ".jact.txt.1");
   ASSERT_EQ(::mkfifo((folder / ".jact.txt.2").c_str(), 0644), 0);
   saveOn(folder.path(), kNextRows, FileSystem::Usual);
-  EXPECT_EQ(folder.entries(), (std::vector<std::string>{".jact.txt.0", ".jact.txt.1", ".jact.txt.2", "cible", "jact.txt"}));
+  const std::vector<std::string> expected = {".jact.txt.0", ".jact.txt.1", ".jact.txt.2", "cible", "jact.txt"};
+  EXPECT_EQ(folder.entries(), expected);
   EXPECT_EQ(readBytes(folder / "cible"), "reste");
 }
 

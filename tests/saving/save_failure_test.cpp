@@ -281,7 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
                           "Erreur E/S 5", kBefore},
         SystemFailureCase{"FolderSyncAfterTheRecordFails", kBefore,
                           [](ScriptedSystemCalls& calls) {
-                            calls.onFsync = [](int fd) { return isFolder(fd) ? failWith(EIO) : realSystemCalls().fsync(fd); };
+                            calls.onFsync = [](int fd) {
+                              return isFolder(fd) ? failWith(EIO) : realSystemCalls().fsync(fd);
+                            };
                           },
                           "Erreur E/S 5", kBefore},
         SystemFailureCase{"RecordCannotBeMadeHereSoTheSaveGoesOnWithout", kBefore,
@@ -303,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
         SystemFailureCase{"RecordLockRefused", kBefore,
                           [](ScriptedSystemCalls& calls) {
                             calls.onFlock = [](int fd, int operation) {
-                              return fileNameOf(fd) == kJournal ? failWith(ENOLCK) : realSystemCalls().flock(fd, operation);
+                              if (fileNameOf(fd) == kJournal) return failWith(ENOLCK);
+                              return realSystemCalls().flock(fd, operation);
                             };
                           },
                           "Erreur E/S 37", kBefore},

@@ -151,7 +151,10 @@ TEST_P(KilledSaves, LeaveWholeTextsOnlyAndNoLeftovers) {
     const auto rows = rowsOf("mesure" + std::to_string(i), run.textSize);
     Clock::time_point writing;
     const auto begin = Clock::now();
-    save(rows, [&] { writing = Clock::now(); }, [&] { if (i == 0) writeTimes.push_back(micros(Clock::now() - writing)); });
+    const auto written = [&] {
+      if (i == 0) writeTimes.push_back(micros(Clock::now() - writing));
+    };
+    save(rows, [&] { writing = Clock::now(); }, written);
     saveTimes.push_back(micros(Clock::now() - begin));
     // The runs that start without a file measure first saves.
     if (run.start == Start::WithoutAFile) std::filesystem::remove(file);
@@ -252,9 +255,9 @@ TEST_P(KilledSaves, LeaveWholeTextsOnlyAndNoLeftovers) {
 
   std::cout << "[ kills    ] " << run.name << ": " << kills << " kills, half of them aimed at the writing (seed "
             << seed << "; a save " << static_cast<int>(saveTimes[1]) << " us, its longest write "
-            << static_cast<int>(*std::max_element(writeTimes.begin(), writeTimes.end())) << " us): " << cutTexts << " left a text cut, " << hiddenFiles
-            << " a hidden file of a first save, " << records << " a record; " << texts << " whole texts in the end"
-            << std::endl;
+            << static_cast<int>(*std::max_element(writeTimes.begin(), writeTimes.end())) << " us): " << cutTexts
+            << " left a text cut, " << hiddenFiles << " a hidden file of a first save, " << records << " a record; "
+            << texts << " whole texts in the end" << std::endl;
   RecordProperty("kills", kills);
   RecordProperty("cut_texts", cutTexts);
   RecordProperty("hidden_files", hiddenFiles);
