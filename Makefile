@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test sanitize run bench fuzz install clean
+.PHONY: all deps configure build test sanitize run bench fuzz install deb clean
 
 all: build
 
@@ -43,6 +43,10 @@ fuzz: deps
 
 install: build
 	@cmake --install $(BUILD)
+
+# The Debian package, $(BUILD)/jactomat_<version>_<architecture>.deb; builds only what it holds.
+deb: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target deb
 
 clean:
 	@rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

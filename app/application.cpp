@@ -4,6 +4,7 @@
 
 #include "closing_period.h"
 #include "program_resources.h"
+#include "qt_translations.h"
 
 namespace jactomat {
 
@@ -12,6 +13,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationVersion(QStringLiteral("1.0.0.0"));
   setDesktopFileName(QStringLiteral("org.example.jactomat"));
   setWindowIcon(programIcon());
+  qtTranslation_ = installQtTranslation();
 }
 
 int Application::runMainWindow(const std::function<std::unique_ptr<QWidget>()>& createWindow) {

@@ -3,6 +3,7 @@
 // the one place where errors are reported to the user.
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
 
 #include <exception>
@@ -41,6 +42,7 @@ class Application : public QApplication, public HandlerFailureReport {
   void showStopBox(const QString& title, const QString& message);
 
   SessionBusWarmUp sessionBusWarmUp_;
+  std::unique_ptr<QTranslator> qtTranslation_;
 };
 
 }  // namespace jactomat

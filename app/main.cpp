@@ -1,9 +1,12 @@
 // Jactomat Universel: starts the application and its main window.
+#include <clocale>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 #include "application.h"
 #include "frm_main.h"
+#include "no_display.h"
 #include "start_up_warm_up.h"
 
 int main(int argc, char** argv) {
@@ -12,9 +15,17 @@ int main(int argc, char** argv) {
   // shown instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
-  const jactomat::FontWarmUp fontWarmUp;
+  // The user's locale, as Qt would set it: set before fontconfig reads its settings on the warm-up
+  // thread, which reads decimal numbers by the locale in force and must not see it change meanwhile.
+  std::setlocale(LC_ALL, "");
+  std::optional<jactomat::FontWarmUp> fontWarmUp(std::in_place);
   int ownArgumentCount = 1;  // the program takes no arguments: only its name is handed on
+  jactomat::NoDisplayExit noDisplayExit;
   jactomat::Application application(ownArgumentCount, argv);
+  noDisplayExit.release();
+  // The window's first text needs fontconfig: waiting for the warm-up to finish beats loading it a
+  // second time, which fontconfig would do if asked meanwhile.
+  fontWarmUp.reset();
   return application.runMainWindow(
       [] { return std::make_unique<jactomat::TfrmMain>(jactomat::WindowSetup::forUser()); });
 }

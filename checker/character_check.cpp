@@ -1,6 +1,8 @@
 #include "character_check.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <string>
 
@@ -47,7 +49,7 @@ std::size_t utf8SequenceSeenAsWindows1252(std::string_view v, std::size_t i) {
 // Looks at the few bytes that can start a finding; everything else is passed over in one quick loop.
 class CharacterScanner {
  public:
-  CharacterScanner(const PhraseReport& file, std::vector<Finding>& findings)
+  CharacterScanner(const PhraseReport& file, FindingLog& findings)
       : file_(file), bytes_(file.bytes()), encoding_(file.encoding()), findings_(findings) {
     for (unsigned c = 0; c < 0x80; ++c) interesting_[c] = isControlCharacter(c) && !isLineEnd(static_cast<char>(c));
     if (encoding_ == TextEncoding::windows1252) {
@@ -89,14 +91,14 @@ class CharacterScanner {
   void look(std::size_t i) {
     const auto c = static_cast<unsigned char>(bytes_[i]);
     if (c < 0x80 && isControlCharacter(c)) {
-      report(control, i, [&] { return "caractère de contrôle " + hexByte(c) + " : il s'affichera mal ou pas du tout"; });
+      report(control, "caractère de contrôle", i, [&] { return "caractère de contrôle " + hexByte(c) + " : il s'affichera mal ou pas du tout"; });
     } else if (encoding_ == TextEncoding::windows1252) {
       if (isUnassignedInWindows1252(c)) {
-        report(misConverted, i, [&] {
+        report(misConverted, "octet sans caractère en Windows-1252", i, [&] {
           return "octet " + hexByte(c) + " sans caractère en Windows-1252 : sans doute un caractère mal converti";
         });
       } else if (const std::size_t len = utf8SequenceSeenAsWindows1252(bytes_, i); len != 0) {
-        report(misEncoded, i, [&] {
+        report(misEncoded, "UTF-8 dans un fichier Windows-1252", i, [&] {
           const std::string_view meant = bytes_.substr(i, len);
           return inQuotes(meant) +
                  " est écrit en UTF-8 alors que le reste du fichier ne l'est pas : le programme lit tout le "
@@ -107,7 +109,7 @@ class CharacterScanner {
     } else if (i + 1 < bytes_.size()) {
       const auto next = static_cast<unsigned char>(bytes_[i + 1]);
       if (c == 0xC2 && next <= 0x9F) {
-        report(misConverted, i, [&] {
+        report(misConverted, "caractère de contrôle C1", i, [&] {
           return "caractère de contrôle " + codePointName(next) + " : sans doute " +
                  (isUnassignedInWindows1252(next) ? std::string("un caractère mal converti")
                                                   : inQuotes(windows1252ToUtf8(bytes_.substr(i + 1, 1))) + " mal converti");
@@ -118,7 +120,7 @@ class CharacterScanner {
         while (end < bytes_.size() && end - i < 12 && !isLineEnd(bytes_[end])) ++end;
         const std::string asWindows1252 = utf8ToWindows1252(bytes_.substr(i, end - i));
         if (const std::size_t len = utf8SequenceSeenAsWindows1252(asWindows1252, 0); len != 0) {
-          report(misEncoded, i, [&] {
+          report(misEncoded, "UTF-8 relu comme du Windows-1252", i, [&] {
             const std::string_view meant = std::string_view(asWindows1252).substr(0, len);
             return inQuotes(windows1252ToUtf8(meant)) + " ressemble à " + inQuotes(meant) +
                    " mal encodé (du texte UTF-8 relu comme du Windows-1252)";
@@ -130,45 +132,47 @@ class CharacterScanner {
 
   // One finding of each kind per line, none in comment lines (they are never shown).
   template <typename Message>
-  void report(Kind kind, std::size_t offset, Message message) {
-    const std::uint32_t line = file_.lineOf(offset);
-    if (lastReported_[kind] == line || isInComment(offset, line)) return;
-    lastReported_[kind] = line;
-    findings_.push_back({line, Finding::Kind::problem, message()});
+  void report(Kind kind, std::string_view genre, std::size_t offset, Message message) {
+    if (offset >= lineNext_) enterLineOf(offset);
+    if (lineIsComment_ || reported_[kind]) return;
+    reported_[kind] = true;
+    findings_.add(Finding::Kind::problem, genre, lineStart_, message);
   }
 
-  bool isInComment(std::size_t offset, std::uint32_t line) {
-    if (line != lookedAtLine_) {
-      lookedAtLine_ = line;
-      lookedAtLineIsComment_ = file_.lineHolding(offset).kind == PhraseLine::Kind::comment;
-    }
-    return lookedAtLineIsComment_;
+  // The scan goes forward: each line is looked at once, when the first byte worth a look in it is met.
+  void enterLineOf(std::size_t offset) {
+    lineStart_ = file_.lineStartOf(offset);
+    const PhraseLine line = file_.lineAt(static_cast<std::uint32_t>(lineStart_));
+    lineNext_ = line.next;
+    lineIsComment_ = line.kind == PhraseLine::Kind::comment;
+    std::fill(std::begin(reported_), std::end(reported_), false);
   }
 
   const PhraseReport& file_;
   std::string_view bytes_;
   TextEncoding encoding_;
-  std::vector<Finding>& findings_;
+  FindingLog& findings_;
   bool interesting_[256] = {};
-  std::uint32_t lastReported_[kindCount] = {};
-  std::uint32_t lookedAtLine_ = 0;
-  bool lookedAtLineIsComment_ = false;
+  std::size_t lineStart_ = 0;
+  std::size_t lineNext_ = 0;  // the line being looked at ends before this
+  bool lineIsComment_ = false;
+  bool reported_[kindCount] = {};
 };
 
 }  // namespace
 
-void checkCharacters(const PhraseReport& file, std::vector<Finding>& findings) {
+void checkCharacters(const PhraseReport& file, FindingLog& findings) {
   const std::size_t bodyStart = file.bytes().size() - file.body().size();
   const std::string_view body = file.body();
 
   if (file.hasByteOrderMark()) {
     if (file.encoding() == TextEncoding::windows1252) {
-      findings.push_back({1, Finding::Kind::problem,
-                          "marque d'ordre des octets UTF-8 (BOM) en tête d'un fichier qui n'est pas de l'UTF-8 "
-                          "valide : encodages mélangés"});
+      findings.add(Finding::Kind::problem, "marque d'ordre des octets", bodyStart,
+                   "marque d'ordre des octets UTF-8 (BOM) en tête d'un fichier qui n'est pas de l'UTF-8 "
+                   "valide : encodages mélangés");
     } else {
-      findings.push_back({1, Finding::Kind::note,
-                          "marque d'ordre des octets UTF-8 (BOM) en tête du fichier : le programme la saute"});
+      findings.add(Finding::Kind::note, "marque d'ordre des octets", bodyStart,
+                   "marque d'ordre des octets UTF-8 (BOM) en tête du fichier : le programme la saute");
     }
   }
 
@@ -177,14 +181,13 @@ void checkCharacters(const PhraseReport& file, std::vector<Finding>& findings) {
   } else if (file.encoding() == TextEncoding::utf8) {
     char32_t cp = 0;
     const std::size_t len = decodeUtf8(body, evidence, cp);
-    findings.push_back({file.lineOf(bodyStart + evidence), Finding::Kind::note,
-                        "encodage supposé : UTF-8 (premier caractère non ASCII : " +
-                            inQuotes(body.substr(evidence, len)) + ")"});
+    findings.add(Finding::Kind::note, "encodage supposé", file.lineStartOf(bodyStart + evidence),
+                 "encodage supposé : UTF-8 (premier caractère non ASCII : " + inQuotes(body.substr(evidence, len)) + ")");
   } else {
     const std::size_t invalid = firstInvalidUtf8(body);
-    findings.push_back({file.lineOf(bodyStart + invalid), Finding::Kind::note,
-                        "encodage supposé : Windows-1252 (l'octet " +
-                            hexByte(static_cast<unsigned char>(body[invalid])) + " n'est pas de l'UTF-8 valide)"});
+    findings.add(Finding::Kind::note, "encodage supposé", file.lineStartOf(bodyStart + invalid),
+                 "encodage supposé : Windows-1252 (l'octet " + hexByte(static_cast<unsigned char>(body[invalid])) +
+                     " n'est pas de l'UTF-8 valide)");
   }
 
   CharacterScanner(file, findings).scan(bodyStart);

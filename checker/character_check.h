@@ -1,14 +1,12 @@
 #pragma once
 // What the checker says about the characters of a phrase file: the encoding the program reads it in, a
 // byte-order mark, and characters that look mis-encoded or are control characters.
-#include <vector>
-
-#include "finding.h"
+#include "finding_log.h"
 #include "phrase_report.h"
 
 namespace jactomat {
 
 // Appends the findings about characters. Comment lines are not looked at: they are never shown.
-void checkCharacters(const PhraseReport& file, std::vector<Finding>& findings);
+void checkCharacters(const PhraseReport& file, FindingLog& findings);
 
 }  // namespace jactomat

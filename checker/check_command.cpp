@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <new>
 #include <optional>
 
 #include "file_lookup.h"
 #include "ini_document.h"
+#include "joint_advice.h"
 #include "names.h"
 #include "phrase_check.h"
 #include "phrase_report.h"
@@ -25,7 +27,7 @@ namespace {
 constexpr std::string_view kProgram = "jactomat-check";
 
 constexpr std::string_view kHelp =
-    "Usage : jactomat-check [--texts N] [FICHIER]\n"
+    "Usage : jactomat-check [--texts N] [--no-advice] [FICHIER]\n"
     "Vérifie un fichier de phrases de Jactomat Universel et dit ce que le programme en fera.\n"
     "\n"
     "Sans FICHIER, vérifie le fichier que le programme lirait dans le dossier courant :\n"
@@ -34,21 +36,28 @@ constexpr std::string_view kHelp =
     "Chaque constat tient sur une ligne « fichier:ligne: message » : sections jamais\n"
     "utilisées, fragments jamais tirés, sections sans « p1 », doublons, lignes ignorées,\n"
     "fragments coupés, encodage du fichier, caractères qui semblent mal encodés.\n"
+    "Viennent ensuite les conseils (« conseil : ») sur les jointures, là où un fragment\n"
+    "suit le précédent : élisions et contractions manquées, blancs en trop, signes qui\n"
+    "peuvent partir seuls à la ligne, majuscules et ponctuation finale ; chacun dit\n"
+    "combien de textes il touche.\n"
     "Suit un résumé : sections utilisées, fragments par section et nombre de textes\n"
     "possibles.\n"
     "\n"
     "Options :\n"
-    "  --texts N   n'affiche que N textes, un par ligne, tirés comme la fenêtre les tire\n"
-    "              (le premier est celui que la fenêtre montrerait au même instant)\n"
-    "  --help      affiche cette aide\n"
-    "  --version   affiche la version\n"
+    "  --texts N     n'affiche que N textes, un par ligne, tirés comme la fenêtre les tire\n"
+    "                (le premier est celui que la fenêtre montrerait au même instant)\n"
+    "  --no-advice   ne donne pas les conseils sur les jointures\n"
+    "  --help        affiche cette aide\n"
+    "  --version     affiche la version\n"
     "\n"
     "Code de sortie : 0 si rien n'est à corriger, 1 si des problèmes ont été trouvés,\n"
-    "2 si le fichier ne peut pas être lu ou si la ligne de commande est incorrecte.\n";
+    "2 si le fichier ne peut pas être lu ou si la ligne de commande est incorrecte.\n"
+    "Les remarques et les conseils ne changent pas le code de sortie.\n";
 
 struct Options {
   bool help = false;
   bool version = false;
+  bool advice = true;
   std::optional<std::uint64_t> texts;
   std::optional<std::string> file;
 };
@@ -78,6 +87,8 @@ Options parseArguments(const std::vector<std::string>& arguments) {
         options.help = true;
       } else if (argument == "--version") {
         options.version = true;
+      } else if (argument == "--no-advice") {
+        options.advice = false;
       } else if (argument == "--texts") {
         if (i + 1 == arguments.size()) throw UsageError{"il manque le nombre de textes après --texts"};
         options.texts = parseCount(arguments[++i]);
@@ -125,18 +136,41 @@ std::string countOf(std::uint64_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count > 1 ? "s" : "");
 }
 
-void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result) {
-  std::uint64_t problems = 0;
-  std::uint64_t notes = 0;
-  for (const Finding& finding : result.findings) {
+// "4 999 990": digits in groups of three, as French writes large numbers.
+std::string grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, " ");
+  return digits;
+}
+
+// The findings in line order, then the advice on joints as it comes, from the start of the text to its
+// end, then the summary.
+void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result,
+                 bool advise) {
+  const auto print = [&](const Finding& finding) {
     out << shownName << ':' << finding.line << ": ";
-    if (finding.kind == Finding::Kind::note) {
-      out << "remarque : ";
-      ++notes;
-    } else {
-      ++problems;
-    }
+    if (finding.kind == Finding::Kind::note) out << "remarque : ";
+    if (finding.kind == Finding::Kind::advice) out << "conseil : ";
     out << finding.message << '\n';
+  };
+  for (const FindingLog::Entry& entry : result.findings.entries()) {
+    print(entry.finding);
+    if (entry.leftOut != 0) {
+      out << shownName << ": … et " << grouped(entry.leftOut)
+          << (entry.leftOut > 1 ? " autres lignes du même genre" : " autre ligne du même genre");
+      if (entry.leftOut > 1) {
+        out << " (lignes " << entry.firstLeftOutLine << " à " << entry.lastLine << ")\n";
+      } else {
+        out << " (ligne " << entry.lastLine << ")\n";
+      }
+    }
+  }
+  std::uint64_t advice = 0;
+  if (advise) {
+    adviseOnJoints(file, [&](const Finding& finding) {
+      print(finding);
+      ++advice;
+    });
   }
 
   out << "Encodage supposé : ";
@@ -149,7 +183,7 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
   out << "Sections utilisées : " << sections;
   if (sections == 0) out << " (le texte est toujours vide)";
   out << '\n';
-  for (std::size_t i = 0; i < sections; ++i) {
+  for (std::size_t i = 0; i < sections && out; ++i) {
     const std::uint32_t count = result.fragmentCounts[i];
     out << "  " << sectionName(static_cast<long long>(i + 1)) << " : ";
     if (count == 0) {
@@ -159,20 +193,51 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
     }
   }
   out << "Textes possibles : " << result.textCount.toDecimal() << '\n';
+  const std::uint64_t problems = result.findings.count(Finding::Kind::problem);
+  const std::uint64_t notes = result.findings.count(Finding::Kind::note);
   out << "Bilan : " << (problems == 0 ? std::string("aucun problème") : countOf(problems, "problème"));
   if (notes != 0) out << ", " << countOf(notes, "remarque");
+  if (advice != 0) out << ", " << countOf(advice, "conseil");
   out << '\n';
 }
 
 // Texts drawn as the window draws them from the file as read: the sections counted first, then the
 // first text seeded from the clock as a click seeds it, the next ones following in the same sequence.
+// Stops at the first text that cannot be written.
 void printTexts(std::ostream& out, std::string bytes, std::uint64_t count, const Clock& clock) {
   IniDocument file = IniDocument::parse(std::move(bytes));
   TextGenerator generator(file, clock);
   const std::int32_t sections = generator.countSections();
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (std::uint64_t i = 0; i < count && out; ++i) {
     out << printable(i == 0 ? generator.generateText(sections) : generator.continueText(sections)) << '\n';
   }
+}
+
+// Why the output could not be written, from the system's error number.
+std::string writeFailure(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return "plus de place sur le disque";
+    case EPIPE:
+      return "la sortie a été fermée avant la fin";
+    case EFBIG:
+      return "fichier trop grand";
+    default:
+      return error != 0 ? "erreur " + std::to_string(error) : std::string("erreur inconnue");
+  }
+}
+
+// Checks the file or draws its texts; the exit status.
+int checkOrDraw(const Options& options, const std::string& shownName, WholeFile& content, const CommandContext& context) {
+  if (options.texts) {
+    printTexts(context.out, std::move(content.bytes), *options.texts, context.clock);
+    return kNothingWrong;
+  }
+  const PhraseReport file(std::move(content.bytes));
+  const CheckResult result = checkPhraseFile(file, context.limits);
+  printReport(context.out, printable(shownName), file, result, options.advice);
+  return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }
 
 }  // namespace
@@ -204,19 +269,24 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     shownName = path.filename().string();
   }
 
-  WholeFile content = readWholeFile(path, *context.system);
-  if (const std::string failure = readFailure(content); !failure.empty()) {
-    context.err << kProgram << " : " << printable(shownName) << " : " << failure << '\n';
+  try {
+    WholeFile content = readWholeFile(path, *context.system);
+    if (const std::string failure = readFailure(content); !failure.empty()) {
+      context.err << kProgram << " : " << printable(shownName) << " : " << failure << '\n';
+      return kCannotRead;
+    }
+    errno = 0;
+    const int status = checkOrDraw(options, shownName, content, context);
+    if (!context.out.flush()) {
+      const int error = errno;
+      context.err << kProgram << " : écriture impossible sur la sortie : " << writeFailure(error) << '\n';
+      return kCannotRead;
+    }
+    return status;
+  } catch (const std::bad_alloc&) {
+    context.err << kProgram << " : mémoire insuffisante pour lire " << printable(shownName) << '\n';
     return kCannotRead;
   }
-  if (options.texts) {
-    printTexts(context.out, std::move(content.bytes), *options.texts, context.clock);
-    return kNothingWrong;
-  }
-  const PhraseReport file(std::move(content.bytes));
-  const CheckResult result = checkPhraseFile(file);
-  printReport(context.out, printable(shownName), file, result);
-  return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }
 
 }  // namespace jactomat

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "phrase_check.h"
 #include "system_calls.h"
 
 namespace jactomat {
@@ -14,7 +15,7 @@ namespace jactomat {
 enum ExitStatus : int {
   kNothingWrong = 0,
   kProblemsFound = 1,
-  kCannotRead = 2,  // the file cannot be read, or the command line is wrong
+  kCannotRead = 2,  // the file cannot be read or checked, the report cannot be written, or the command line is wrong
 };
 
 struct CommandContext {
@@ -23,6 +24,7 @@ struct CommandContext {
   std::ostream& out;
   std::ostream& err;
   SystemCalls* system = &realSystemCalls();  // through which the file is read
+  CheckLimits limits = {};
 };
 
 // `arguments` without the program name.

@@ -9,6 +9,7 @@ struct Finding {
   enum class Kind {
     problem,  // something the program does not do as the writer most likely meant
     note,     // how the program reads the file, for information
+    advice,   // how the texts would read better where fragments meet
   };
   std::uint32_t line = 1;  // 1-based
   Kind kind = Kind::problem;

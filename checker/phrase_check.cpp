@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <optional>
+#include <utility>
 
 #include "case_insensitive.h"
 #include "character_check.h"
@@ -40,143 +41,203 @@ std::optional<std::uint64_t> zeroPaddedFragmentNumber(std::string_view name) {
 
 std::string numberText(std::uint64_t n) { return std::to_string(n); }
 
-class PhraseChecker {
+class PhraseChecker final : public PhraseReport::Walker {
  public:
-  PhraseChecker(const PhraseReport& file, CheckResult& result) : file_(file), result_(result) {}
+  using Section = PhraseReport::Section;
+  using Key = PhraseReport::Key;
+
+  PhraseChecker(const PhraseReport& file, CheckResult& result, const CheckLimits& limits)
+      : file_(file), result_(result), limits_(limits) {}
 
   void run() {
     sectionCount_ = file_.sectionCount();
-    for (std::uint32_t i = 0; i < file_.headerCount(); ++i) checkSection(file_.section(i));
-    checkLines();
+    file_.walk(*this, limits_.namesAtOnce);
     if (sectionCount_ == 0 && !file_.findSection(sectionName(1))) {
-      add(1, "aucune section " + inQuotes(sectionName(1)) + " : le programme ne produit que des textes vides");
+      add("aucune section 1", file_.lineStartOf(0), [] {
+        return "aucune section " + inQuotes(sectionName(1)) + " : le programme ne produit que des textes vides";
+      });
     }
     collectSummary();
   }
 
- private:
-  using Section = PhraseReport::Section;
-  using Key = PhraseReport::Key;
-
-  void add(std::uint32_t line, std::string message) {
-    result_.findings.push_back({line, Finding::Kind::problem, std::move(message)});
-  }
-  std::uint32_t lineOf(std::uint32_t offset) const { return file_.lineOf(offset); }
-  std::string show(std::string_view fileBytes) const { return inQuotes(file_.shown(fileBytes)); }
-
-  // Why "Section N" for N past the last section used is never reached.
-  std::string gapReason() const {
-    const std::string missing = sectionName(std::int64_t{sectionCount_} + 1);
-    const auto empty = file_.findSection(missing);
-    if (!empty) return "il manque " + inQuotes(missing);
-    return inQuotes(missing) + " (ligne " + std::to_string(lineOf(empty->start)) +
-           ") n'a aucune clé et compte comme absente";
-  }
-
-  void checkSection(const Section& section) {
-    const std::uint32_t line = lineOf(section.start);
+  void section(const Section& section) override {
     checkHeaderTail(section);
     if (!section.counts()) {
-      add(line, "section " + show(section.name) + " en double (déjà ligne " + std::to_string(lineOf(section.countingStart)) +
-                    ") : seule la première compte, celle-ci et ses clés sont ignorées");
+      add("section en double", section.start, [&] {
+        return "section " + show(section.name) + " en double (déjà ligne " + std::to_string(lineOf(section.countingStart)) +
+               ") : seule la première compte, celle-ci et ses clés sont ignorées";
+      });
       return;
     }
     if (section.number) {
       if (*section.number <= sectionCount_) {
-        checkKeys(section);
+        finishKeys(section);
       } else if (*section.number == std::uint64_t{sectionCount_} + 1) {
-        add(line, "section " + show(section.name) +
-                      " sans aucune clé : le programme la compte comme absente et n'utilise ni elle ni les "
-                      "sections suivantes");
+        add("section sans clé", section.start, [&] {
+          return "section " + show(section.name) +
+                 " sans aucune clé : le programme la compte comme absente et n'utilise ni elle ni les sections suivantes";
+        });
       } else {
-        add(line, "section " + show(section.name) + " jamais utilisée : " + gapReason());
+        add("section après une lacune", section.start,
+            [&] { return "section " + show(section.name) + " jamais utilisée : " + gapReason(); });
       }
       return;
     }
     if (const auto meant = meantSectionNumber(section.name); meant && *meant <= static_cast<std::uint64_t>(INT64_MAX)) {
-      add(line, "section " + show(section.name) + " jamais utilisée : le programme cherche " +
-                    inQuotes(sectionName(static_cast<long long>(*meant))) +
-                    " (le mot Section, une espace, le numéro sans zéro devant)");
+      add("section mal nommée", section.start, [&] {
+        return "section " + show(section.name) + " jamais utilisée : le programme cherche " +
+               inQuotes(sectionName(static_cast<long long>(*meant))) +
+               " (le mot Section, une espace, le numéro sans zéro devant)";
+      });
       return;
     }
-    add(line, "section " + show(section.name) + " jamais utilisée : le programme ne lit que les sections " +
-                  inQuotes(sectionName(1)) + ", " + inQuotes(sectionName(2)) + ", etc.");
+    add("section d'un autre nom", section.start, [&] {
+      return "section " + show(section.name) + " jamais utilisée : le programme ne lit que les sections " +
+             inQuotes(sectionName(1)) + ", " + inQuotes(sectionName(2)) + ", etc.";
+    });
+  }
+
+  void usedKey(const Section& section, const Key& key) override {
+    if (section.start != keysOf_) {
+      keysOf_ = section.start;
+      pastTheGap_.reset();
+    }
+    checkKey(section, key);
+  }
+
+  void ignoredLine(const PhraseLine& line) override {
+    if (line.kind == PhraseLine::Kind::withoutKeyName) {
+      add("ligne sans nom de clé", line.start, [] { return std::string("ligne ignorée : aucun nom de clé avant « = »"); });
+    } else if (file_.bytes()[line.content] == '#') {
+      add("ligne commentée par #", line.start,
+          [] { return std::string("ligne ignorée : un commentaire commence par « ; », pas par « # »"); });
+    } else {
+      add("ligne ignorée", line.start, [] {
+        return std::string(
+            "ligne ignorée : ce n'est ni un commentaire (« ; »), ni une section (« [nom] »), ni une clé (« nom=valeur »)");
+      });
+    }
+  }
+
+  void keyBeforeSections(const PhraseLine& line) override {
+    add("clé avant toute section", line.start, [] {
+      return std::string("clé placée avant toute section : elle n'appartient à aucune section et n'est jamais lue");
+    });
+  }
+
+ private:
+  template <typename MakeMessage>
+  void add(std::string_view genre, std::size_t lineStart, MakeMessage&& makeMessage) {
+    result_.findings.add(Finding::Kind::problem, genre, lineStart, std::forward<MakeMessage>(makeMessage));
+  }
+  std::uint32_t lineOf(std::uint32_t offset) const { return file_.lineOf(offset); }
+  std::string show(std::string_view fileBytes) const { return inQuotes(file_.shown(fileBytes)); }
+
+  // Why "Section N" for N past the last section used is never reached; the same for every such section, so
+  // found once.
+  const std::string& gapReason() {
+    if (!gapReason_) {
+      const std::string missing = sectionName(std::int64_t{sectionCount_} + 1);
+      const auto empty = file_.findSection(missing);
+      gapReason_ = !empty ? "il manque " + inQuotes(missing)
+                          : inQuotes(missing) + " (ligne " + std::to_string(lineOf(empty->start)) +
+                                ") n'a aucune clé et compte comme absente";
+    }
+    return *gapReason_;
   }
 
   // "[Section 1] p1=..." : what follows the ']' is not read.
   void checkHeaderTail(const Section& section) {
     if (section.afterBracket.empty() || section.afterBracket[0] == ';') return;  // nothing, or a comment as meant
-    add(lineOf(section.start), "texte après « ] » ignoré : " + show(section.afterBracket));
+    add("texte après ]", section.start, [&] { return "texte après « ] » ignoré : " + show(section.afterBracket); });
   }
 
-  void checkKeys(const Section& section) {
-    const std::uint32_t fragments = section.fragmentCount;
-    const std::string sectionShown = show(section.name);
-    if (fragments == 0) {
-      add(lineOf(section.start), "section " + sectionShown + " sans clé « p1 » : sa partie du texte sera toujours « " +
-                                     std::string(kMissingFragment) + " »");
+  std::optional<std::uint64_t> numberOfKeyAt(std::uint32_t line) const {
+    return fragmentNumberOf(file_.lineAt(line).name.in(file_.bytes()));
+  }
+
+  // Keys "pN" past the section's last fragment are never read: the first of each number is told as never
+  // picked, the others as duplicates of it.
+  FirstOccurrences& pastTheGap() {
+    if (!pastTheGap_) {
+      pastTheGap_.emplace([this](std::uint32_t a, std::uint32_t b) { return numberOfKeyAt(a) == numberOfKeyAt(b); },
+                          [this](std::uint32_t line) { return *numberOfKeyAt(line); }, limits_.namesAtOnce);
     }
-    const std::string missing = inQuotes(fragmentKey(std::int64_t{fragments} + 1));
-    std::unordered_map<std::uint64_t, std::uint32_t> pastTheGap;  // fragment number -> line start of the first key
-    for (std::uint32_t i = 0; i < section.keyCount; ++i) {
-      const Key key = file_.key(section, i);
-      if (key.countingStart) {
-        if (*key.countingStart != key.start) {
-          reportDuplicateKey(key, *key.countingStart);
-        } else if (key.used.size() != key.value.size()) {
-          reportCutValue(key);
-        }
-      } else if (key.fragmentNumber) {
-        const auto [first, isFirst] = pastTheGap.try_emplace(*key.fragmentNumber, key.start);
-        if (!isFirst) {
-          reportDuplicateKey(key, first->second);
-        } else {
-          add(lineOf(key.start), "fragment " + show(key.name) + " jamais tiré : il manque " + missing +
-                                     " dans la section " + sectionShown);
-        }
-      } else if (const auto written = zeroPaddedFragmentNumber(key.name)) {
-        add(lineOf(key.start),
-            "clé " + show(key.name) + " jamais lue : " +
-                (*written == 0 ? "la numérotation commence à « p1 »"
-                               : "le programme cherche " +
-                                     inQuotes(fragmentKey(static_cast<long long>(std::min<std::uint64_t>(*written, INT64_MAX)))) +
-                                     " (sans zéro devant)"));
-      } else {
-        add(lineOf(key.start), "clé " + show(key.name) + " jamais lue : le programme ne tire que les clés « p1 », « p2 », etc.");
+    return *pastTheGap_;
+  }
+  static bool isPastTheGap(const Key& key) { return !key.countingStart && key.fragmentNumber; }
+
+  void checkKey(const Section& section, const Key& key) {
+    if (key.countingStart) {
+      if (*key.countingStart != key.start) {
+        reportDuplicateKey(key, *key.countingStart);
+      } else if (key.used.size() != key.value.size()) {
+        reportCutValue(key);
       }
+    } else if (key.fragmentNumber) {
+      checkKeyPastTheGap(section, key);
+    } else if (const auto written = zeroPaddedFragmentNumber(key.name)) {
+      if (*written == 0) {
+        add("clé p0", key.start, [&] { return "clé " + show(key.name) + " jamais lue : la numérotation commence à « p1 »"; });
+      } else {
+        add("clé avec un zéro devant", key.start, [&] {
+          return "clé " + show(key.name) + " jamais lue : le programme cherche " +
+                 inQuotes(fragmentKey(static_cast<long long>(std::min<std::uint64_t>(*written, INT64_MAX)))) +
+                 " (sans zéro devant)";
+        });
+      }
+    } else {
+      add("clé d'un autre nom", key.start, [&] {
+        return "clé " + show(key.name) + " jamais lue : le programme ne tire que les clés « p1 », « p2 », etc.";
+      });
+    }
+  }
+
+  void checkKeyPastTheGap(const Section& section, const Key& key) {
+    const FirstOccurrences::Answer answer = pastTheGap().see(key.start, *key.fragmentNumber);
+    if (answer.kind == FirstOccurrences::Answer::Kind::repeat) {
+      reportDuplicateKey(key, answer.first);
+    } else if (answer.kind == FirstOccurrences::Answer::Kind::first) {
+      add("fragment après une lacune", key.start, [&] {
+        return "fragment " + show(key.name) + " jamais tiré : il manque " +
+               inQuotes(fragmentKey(std::int64_t{section.fragmentCount} + 1)) + " dans la section " + show(section.name);
+      });
+    }
+  }
+
+  // The section's own findings, once its keys were told; and the keys past the gap that a table too small
+  // for them left for more passes.
+  void finishKeys(const Section& section) {
+    if (section.fragmentCount == 0) {
+      add("section sans p1", section.start, [&] {
+        return "section " + show(section.name) + " sans clé « p1 » : sa partie du texte sera toujours « " +
+               std::string(kMissingFragment) + " »";
+      });
+    }
+    if (keysOf_ != section.start || !pastTheGap_) return;
+    while (pastTheGap_->nextPass()) {
+      file_.forEachKey(section, [&](const Key& key) {
+        if (isPastTheGap(key)) checkKeyPastTheGap(section, key);
+      });
     }
   }
 
   void reportDuplicateKey(const Key& key, std::uint32_t countingStart) {
-    add(lineOf(key.start), "clé " + show(key.name) + " en double dans la section (déjà ligne " +
-                               std::to_string(lineOf(countingStart)) + ") : seule la première compte");
+    add("clé en double", key.start, [&] {
+      return "clé " + show(key.name) + " en double dans la section (déjà ligne " + std::to_string(lineOf(countingStart)) +
+             ") : seule la première compte";
+    });
   }
 
   void reportCutValue(const Key& key) {
-    std::string message = "fragment " + show(key.name) + " de " + numberText(key.value.size()) +
-                          " octets : seuls les " + numberText(key.used.size()) + " premiers sont utilisés";
-    if (key.used.size() < kMaxValueBytes) {
-      message += " (la coupure à " + numberText(kMaxValueBytes) + " octets ne garde que des caractères entiers)";
-    }
-    add(lineOf(key.start), std::move(message));
-  }
-
-  void checkLines() {
-    for (const std::uint32_t start : file_.ignoredLines()) {
-      const PhraseLine line = file_.lineAt(start);
-      std::string why;
-      if (line.kind == PhraseLine::Kind::withoutKeyName) {
-        why = "aucun nom de clé avant « = »";
-      } else if (file_.bytes()[line.content] == '#') {
-        why = "un commentaire commence par « ; », pas par « # »";
-      } else {
-        why = "ce n'est ni un commentaire (« ; »), ni une section (« [nom] »), ni une clé (« nom=valeur »)";
+    add("fragment coupé", key.start, [&] {
+      std::string message = "fragment " + show(key.name) + " de " + numberText(key.value.size()) + " octets : seuls les " +
+                            numberText(key.used.size()) + " premiers sont utilisés";
+      if (key.used.size() < kMaxValueBytes) {
+        message += " (la coupure à " + numberText(kMaxValueBytes) + " octets ne garde que des caractères entiers)";
       }
-      add(lineOf(start), "ligne ignorée : " + why);
-    }
-    for (const std::uint32_t start : file_.keysBeforeSections()) {
-      add(lineOf(start), "clé placée avant toute section : elle n'appartient à aucune section et n'est jamais lue");
-    }
+      return message;
+    });
   }
 
   void collectSummary() {
@@ -193,22 +254,22 @@ class PhraseChecker {
 
   const PhraseReport& file_;
   CheckResult& result_;
+  const CheckLimits& limits_;
   std::uint32_t sectionCount_ = 0;
+  std::optional<std::string> gapReason_;
+  std::uint32_t keysOf_ = UINT32_MAX;  // the used section whose keys are being told
+  std::optional<FirstOccurrences> pastTheGap_;
 };
 
 }  // namespace
 
-bool CheckResult::hasProblems() const {
-  return std::any_of(findings.begin(), findings.end(),
-                     [](const Finding& f) { return f.kind == Finding::Kind::problem; });
-}
+CheckResult::CheckResult(const PhraseReport& file, const CheckLimits& limits)
+    : findings([&file](std::size_t offset) { return file.lineOf(offset); }, limits.keptPerGenre) {}
 
-CheckResult checkPhraseFile(const PhraseReport& file) {
-  CheckResult result;
+CheckResult checkPhraseFile(const PhraseReport& file, const CheckLimits& limits) {
+  CheckResult result(file, limits);
   checkCharacters(file, result.findings);
-  PhraseChecker(file, result).run();
-  std::stable_sort(result.findings.begin(), result.findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  PhraseChecker(file, result, limits).run();
   return result;
 }
 

@@ -2,23 +2,34 @@
 // What the program will do with a phrase file, line by line: sections never reached, fragments never
 // picked, duplicates, ignored lines, cut values, the file's encoding; and the summary: sections used,
 // fragments per section and the number of texts the file can make.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "big_count.h"
-#include "finding.h"
+#include "finding_log.h"
+#include "first_occurrences.h"
 #include "phrase_report.h"
 
 namespace jactomat {
 
+// How much a check keeps in memory at most.
+struct CheckLimits {
+  std::size_t keptPerGenre = FindingLog::kKeptPerGenre;      // findings kept with their message, per genre
+  std::size_t namesAtOnce = FirstOccurrences::kDefaultCapacity;  // distinct names told apart in one pass
+};
+
 struct CheckResult {
-  std::vector<Finding> findings;              // in line order
+  explicit CheckResult(const PhraseReport& file, const CheckLimits& limits);
+
+  FindingLog findings;
   std::vector<std::uint32_t> fragmentCounts;  // of "Section 1", "Section 2", ... that the program uses
   BigCount textCount;                         // product of the section sizes ("erreur" counting as one)
 
-  bool hasProblems() const;
+  bool hasProblems() const { return findings.count(Finding::Kind::problem) != 0; }
 };
 
-CheckResult checkPhraseFile(const PhraseReport& file);
+// `file` must outlive the result.
+CheckResult checkPhraseFile(const PhraseReport& file, const CheckLimits& limits = {});
 
 }  // namespace jactomat

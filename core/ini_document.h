@@ -1,8 +1,12 @@
 #pragma once
-// A phrase file read from its bytes, with the lookups the generator makes. Names and values are ranges
-// of the file's own bytes, so a read file costs little more memory than the file. The lines are read by
-// the rules of phrase_syntax.h; names match without regard to letter case, and the first of two sections
-// or keys of the same name is the one that counts. The file's encoding is decided once, when it is read.
+// A phrase file read from its bytes, with the lookups the generator makes. The lines are read by the rules
+// of phrase_syntax.h; names match without regard to letter case, and the first of two sections or keys of
+// the same name is the one that counts. The file's encoding is decided once, when it is read.
+//
+// The generator only ever asks for "Section N" and its keys "pN", so that is all this keeps besides the
+// file's bytes: for each number N, the first "Section N" if it holds a key, and the lines of its keys p1 to
+// pK. A file costs its size and little more, whatever it holds (keys that are never read, sections without
+// keys, millions of tiny sections). Any other name is looked up by reading the file's lines again.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,19 +20,11 @@
 
 namespace jactomat {
 
-// What the reader records, on request, for a tool that reports on the file: the lines it has no use for.
-struct PhraseFileLines {
-  std::vector<std::uint32_t> starts;              // of every line, in order
-  std::vector<std::uint32_t> ignored;             // of the lines without '=', or with nothing before it
-  std::vector<std::uint32_t> keysBeforeSections;  // of the key lines before the first section
-};
-
 class IniDocument final : public FragmentSource {
  public:
   IniDocument();  // a file without sections
-  // Reads `bytes`; a file of 4 GiB or more reads as a file without sections (offsets are 32-bit). When
-  // `lines` is given, it receives what a report on the file needs besides the lookups.
-  static IniDocument parse(std::string bytes, PhraseFileLines* lines = nullptr);
+  // Reads `bytes`; a file of 4 GiB or more reads as a file without sections (offsets are 32-bit).
+  static IniDocument parse(std::string bytes);
 
   TextEncoding encoding() const { return encoding_; }
   // Bytes of the file as the window shows them (UTF-8).
@@ -54,41 +50,61 @@ class IniDocument final : public FragmentSource {
   friend class PhraseReport;  // the view a report takes of the file
 
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  struct Key {
-    ByteRange name;
-    ByteRange value;  // whole
-    std::uint32_t lineStart = 0;
-  };
-  struct Section {
-    ByteRange name;
-    std::uint32_t lineStart = 0;
-    std::uint32_t firstKey = 0;       // index into keys_
+  // The first section "Section N" of its number, when it holds a key.
+  struct NumberedSection {
+    std::uint32_t number = 0;
+    std::uint32_t header = 0;  // start of its header line
     std::uint32_t keyCount = 0;
-    std::uint32_t firstFragment = 0;  // index into fragmentKeys_
+    std::uint32_t firstFragment = 0;  // index into fragmentLines_
     std::uint32_t fragmentCount = 0;  // consecutive keys "p1" ... "pN" present
-    std::uint32_t countsAs = 0;       // index of the section of this name that counts (itself when first)
+  };
+  // A section looked up by name: the header line of the one that counts, and its entry when it has one.
+  struct Found {
+    std::uint32_t header = kNone;
+    const NumberedSection* numbered = nullptr;
+    bool exists() const { return header != kNone; }
   };
 
   std::string_view bytes() const { return *bytes_; }
+  std::uint32_t bodyStart() const { return static_cast<std::uint32_t>(byteOrderMarkLength(bytes())); }
   std::string_view text(ByteRange r) const { return r.in(bytes()); }
-  std::string_view used(const Key& key) const { return usedValue(text(key.value), encoding_); }
-  std::uint32_t findSection(std::string_view name) const;              // index of the one that counts, or kNone
-  std::uint32_t findKey(std::uint32_t section, std::string_view name) const;  // index into keys_, or kNone
-  std::uint32_t fragmentKeyIndex(const Section& section, std::uint32_t number) const {
-    return fragmentKeys_[section.firstFragment + number - 1];
+  PhraseLine lineAt(std::uint32_t start) const { return readPhraseLine(bytes(), start); }
+  // The part of a key line's value that reaches a text.
+  std::string_view usedValue(const PhraseLine& key) const;
+
+  // The number N of a name the table answers for ("Section N", N < 2^32), if it is one.
+  static std::optional<std::uint32_t> tableNumber(std::string_view sectionName);
+  const NumberedSection* numbered(std::uint32_t number) const;
+  Found find(std::string_view section) const;
+  std::uint32_t firstHeaderNamed(std::string_view name) const;  // read from the lines; kNone when none
+  // Calls f(line) for each key line of the section whose header starts at `header`, in file order, until f
+  // returns false.
+  template <typename F>
+  void forEachKeyLine(std::uint32_t header, F f) const {
+    const std::string_view s = bytes();
+    for (std::uint32_t pos = lineAt(header).next; pos < s.size();) {
+      const PhraseLine line = readPhraseLine(s, pos);
+      pos = line.next;
+      if (line.kind == PhraseLine::Kind::section) return;
+      if (line.kind == PhraseLine::Kind::key && !f(line)) return;
+    }
   }
-  void buildSectionIndex();
-  void buildFragmentTables();
+  bool holdsAKey(std::uint32_t header) const;
+  // The line of the key of that name that counts, or kNone.
+  std::uint32_t keyLine(const Found& section, std::string_view key) const;
+  // Consecutive keys "p1" ... of a section, and the line of "pN" among them (kNone past them).
+  std::uint32_t fragmentCount(const Found& section) const;
+  std::uint32_t countFragments(std::uint32_t header) const;
+  std::uint32_t countFragments(std::uint32_t header, std::uint32_t keyCount) const;
+  std::uint32_t fragmentLine(const Found& section, std::uint32_t number) const;
+  // Appends to fragmentLines_ the lines of p1 ... pK of the section, keys in any order; returns K.
+  std::uint32_t tableFragments(std::uint32_t header, std::uint32_t keyCount);
 
   std::unique_ptr<const std::string> bytes_;
   TextEncoding encoding_ = TextEncoding::utf8;
-  std::vector<Section> sections_;
-  std::vector<Key> keys_;
-  std::vector<std::uint32_t> fragmentKeys_;  // per section, the key index of p1, p2, ...
-  // Sections by name, without regard to letter case: index of the first of each name. A hash table of our
-  // own, 4 bytes a slot, because a standard map's nodes cost about 56 bytes a section: a file of a
-  // million sections parses in 64 MB with it and in 112 MB with std::unordered_map, as fast.
-  std::vector<std::uint32_t> sectionSlots_;
+  std::uint32_t headerCount_ = 0;
+  std::vector<NumberedSection> numbered_;    // by number
+  std::vector<std::uint32_t> fragmentLines_;  // per entry of numbered_, the line starts of p1, p2, ...
 };
 
 }  // namespace jactomat

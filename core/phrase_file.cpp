@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "file_lookup.h"
 #include "names.h"
 #include "whole_file.h"
 
@@ -18,14 +17,16 @@ PhraseFile::Identity PhraseFile::identityOf(const struct stat& st) {
 }
 
 PhraseFile::PhraseFile(const std::filesystem::path& folder, SystemCalls& system)
-    : exactPath_(folder / kPhraseFileName), system_(system) {}
+    : exactPath_(folder / kPhraseFileName), system_(system), lookup_(exactPath_, system) {}
 
 std::shared_ptr<const IniDocument> PhraseFile::document() {
-  const FoundFile file = findFile(exactPath_, system_);
+  const FoundFile file = lookup_.find();
   const std::filesystem::path& path = file.otherSpelling ? *file.otherSpelling : exactPath_;
   Identity identity = identityOf(file.status);
   if (cached_ && identity == cachedIdentity_ && path.native() == cachedPath_.native()) return cached_;
 
+  // The old content goes before the new one is read, so that the two are never held at once.
+  cached_.reset();
   IniDocument document;
   if (file.found) {
     WholeFile content = readWholeFile(path, system_);

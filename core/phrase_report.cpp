@@ -1,70 +1,195 @@
 #include "phrase_report.h"
 
-#include <algorithm>
-
+#include "case_insensitive.h"
 #include "names.h"
 
 namespace jactomat {
 
-PhraseReport::PhraseReport(std::string bytes) : document_(IniDocument::parse(std::move(bytes), &lines_)) {}
+PhraseReport::PhraseReport(std::string fileBytes)
+    : document_(IniDocument::parse(std::move(fileBytes))), lines_(document_.bytes()) {}
 
-std::uint32_t PhraseReport::lineOf(std::size_t offset) const {
-  const auto& starts = lines_.starts;
-  const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
-  return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(after - starts.begin()));
+std::uint32_t PhraseReport::lineStartOf(std::size_t offset) const {
+  return static_cast<std::uint32_t>(jactomat::lineStartOf(bytes(), document_.bodyStart(), offset));
 }
 
-PhraseLine PhraseReport::lineHolding(std::size_t offset) const {
-  const std::uint32_t line = lineOf(offset);
-  const std::uint32_t start = line <= lines_.starts.size() ? lines_.starts[line - 1] : 0;
-  return lineAt(start);
+const IniDocument::NumberedSection* PhraseReport::entryOf(std::string_view name) const {
+  if (document_.numbered_.empty()) return nullptr;
+  const auto number = IniDocument::tableNumber(name);
+  return number ? document_.numbered(*number) : nullptr;
 }
 
-PhraseReport::Section PhraseReport::section(std::uint32_t index) const {
-  const IniDocument::Section& s = document_.sections_[index];
+std::uint32_t PhraseReport::countingStartOf(std::string_view name) const {
+  const IniDocument::NumberedSection* entry = entryOf(name);
+  return entry ? entry->header : document_.firstHeaderNamed(name);
+}
+
+PhraseReport::Section PhraseReport::sectionAt(std::uint32_t header, std::uint32_t keyCount,
+                                              std::uint32_t countingStart) const {
+  const PhraseLine line = lineAt(header);
   Section section;
-  section.index = index;
-  section.start = s.lineStart;
-  section.name = document_.text(s.name);
-  section.afterBracket = document_.text(lineAt(s.lineStart).afterBracket);
+  section.start = header;
+  section.name = document_.text(line.name);
+  section.afterBracket = document_.text(line.afterBracket);
   section.number = sectionNumberOf(section.name);
-  section.countingStart = document_.sections_[s.countsAs].lineStart;
-  section.keyCount = s.keyCount;
-  section.fragmentCount = s.fragmentCount;
+  section.countingStart = countingStart;
+  section.keyCount = keyCount;
+  if (section.counts() && keyCount != 0) {
+    const IniDocument::NumberedSection* entry = entryOf(section.name);
+    section.fragmentCount = entry ? entry->fragmentCount : document_.countFragments(header, keyCount);
+  }
   return section;
 }
 
-std::optional<PhraseReport::Section> PhraseReport::findSection(std::string_view name) const {
-  const std::uint32_t index = document_.findSection(name);
-  if (index == IniDocument::kNone) return std::nullopt;
-  return section(index);
+PhraseReport::Found PhraseReport::found(const Section& section) const {
+  const IniDocument::NumberedSection* entry = entryOf(section.name);
+  return Found{section.start, entry && entry->header == section.start ? entry : nullptr};
 }
 
-PhraseReport::Key PhraseReport::keyAt(std::uint32_t index) const {
-  const IniDocument::Key& k = document_.keys_[index];
+PhraseReport::Key PhraseReport::keyAt(const PhraseLine& line, const Section& owner) const {
+  return keyAt(line, owner, found(owner));
+}
+
+PhraseReport::Key PhraseReport::keyAt(const PhraseLine& line, const Section& owner, const Found& where) const {
   Key key;
-  key.start = k.lineStart;
-  key.name = document_.text(k.name);
-  key.value = document_.text(k.value);
-  key.used = document_.used(k);
+  key.start = line.start;
+  key.name = document_.text(line.name);
+  key.value = document_.text(line.value);
+  key.used = document_.usedValue(line);
   key.fragmentNumber = fragmentNumberOf(key.name);
-  return key;
-}
-
-PhraseReport::Key PhraseReport::key(const Section& section, std::uint32_t i) const {
-  const IniDocument::Section& s = document_.sections_[section.index];
-  Key key = keyAt(s.firstKey + i);
-  if (key.fragmentNumber && *key.fragmentNumber <= s.fragmentCount) {
-    key.countingStart =
-        document_.keys_[document_.fragmentKeyIndex(s, static_cast<std::uint32_t>(*key.fragmentNumber))].lineStart;
+  if (owner.counts() && key.fragmentNumber && *key.fragmentNumber >= 1 && *key.fragmentNumber <= owner.fragmentCount) {
+    key.countingStart = document_.fragmentLine(where, static_cast<std::uint32_t>(*key.fragmentNumber));
   }
   return key;
 }
 
+std::uint32_t PhraseReport::nextHeader(std::uint32_t from) const {
+  const std::string_view s = bytes();
+  for (std::uint32_t pos = from; pos < s.size();) {
+    const PhraseLine line = readPhraseLine(s, pos);
+    if (line.kind == PhraseLine::Kind::section) return line.start;
+    pos = line.next;
+  }
+  return kNone;
+}
+
+std::uint32_t PhraseReport::keyCountOf(std::uint32_t header) const {
+  std::uint32_t count = 0;
+  document_.forEachKeyLine(header, [&](const PhraseLine&) { return ++count != 0; });
+  return count;
+}
+
+PhraseReport::Section PhraseReport::section(std::uint32_t index) const {
+  auto& cursor = sectionCursor_;
+  if (cursor.index == kNone || cursor.index > index) cursor = {0, nextHeader(document_.bodyStart())};
+  while (cursor.index < index) cursor = {cursor.index + 1, nextHeader(lineAt(cursor.header).next)};
+  const std::string_view name = document_.text(lineAt(cursor.header).name);
+  return sectionAt(cursor.header, keyCountOf(cursor.header), countingStartOf(name));
+}
+
+std::optional<PhraseReport::Section> PhraseReport::findSection(std::string_view name) const {
+  if (const IniDocument::NumberedSection* entry = entryOf(name)) return sectionAt(entry->header, entry->keyCount, entry->header);
+  const std::uint32_t header = document_.firstHeaderNamed(name);
+  if (header == kNone) return std::nullopt;
+  return sectionAt(header, keyCountOf(header), header);
+}
+
+PhraseReport::Key PhraseReport::key(const Section& section, std::uint32_t i) const {
+  auto& cursor = keyCursor_;
+  if (cursor.section != section.start || cursor.index > i) {
+    cursor = {section.start, 0, kNone};
+    document_.forEachKeyLine(section.start, [&](const PhraseLine& line) {
+      cursor.line = line.start;
+      return false;
+    });
+  }
+  const std::string_view s = bytes();
+  while (cursor.index < i && cursor.line < s.size()) {
+    PhraseLine line = lineAt(lineAt(cursor.line).next);
+    while (line.kind != PhraseLine::Kind::key && line.start < s.size()) line = lineAt(line.next);
+    cursor.line = line.start;
+    ++cursor.index;
+  }
+  return cursor.line < s.size() ? keyAt(lineAt(cursor.line), section) : Key{};
+}
+
+void PhraseReport::forEachKey(const Section& section, const std::function<void(const Key&)>& f) const {
+  document_.forEachKeyLine(section.start, [&](const PhraseLine& line) {
+    f(keyAt(line, section));
+    return true;
+  });
+}
+
 PhraseReport::Key PhraseReport::fragment(const Section& section, std::uint32_t number) const {
-  Key key = keyAt(document_.fragmentKeyIndex(document_.sections_[section.index], number));
+  Key key = keyAt(lineAt(document_.fragmentLine(found(section), number)), section);
   key.countingStart = key.start;
   return key;
+}
+
+void PhraseReport::walk(Walker& walker, std::size_t nameCapacity) const {
+  const std::string_view s = bytes();
+  const auto nameAt = [this](std::uint32_t header) { return document_.text(lineAt(header).name); };
+  std::uint32_t seen = kNone;  // the header being seen, whose name is at hand
+  std::string_view seenName;
+  FirstOccurrences names(
+      [&](std::uint32_t a, std::uint32_t b) { return equalsIgnoringCase(nameAt(a), b == seen ? seenName : nameAt(b)); },
+      [&](std::uint32_t header) { return hashIgnoringCase(nameAt(header)); }, nameCapacity);
+  const std::uint32_t usedCount = sectionCount();
+
+  // The first pass tells everything; the sections that the table of the program's sections does not
+  // settle are told when `names` answers for them, in this pass or a later one.
+  bool firstPass = true;
+  do {
+    struct Open {
+      bool open = false;
+      std::uint32_t header = 0;
+      std::string_view name;
+      std::uint32_t keyCount = 0;
+      const IniDocument::NumberedSection* entry = nullptr;  // the table's entry for its name
+      std::optional<Section> used;                          // when the program uses it
+    } open;
+    const auto close = [&] {
+      if (!open.open) return;
+      if (open.entry) {
+        // Settled by the table of the program's sections: told in the first pass.
+        if (firstPass) walker.section(open.used ? *open.used : sectionAt(open.header, open.keyCount, open.entry->header));
+      } else if (const auto answer = names.see(seen = open.header, hashIgnoringCase(seenName = open.name));
+                 answer.kind != FirstOccurrences::Answer::Kind::none) {
+        walker.section(sectionAt(open.header, open.keyCount, answer.first));
+      }
+    };
+    for (std::uint32_t pos = document_.bodyStart(); pos < s.size();) {
+      const PhraseLine line = readPhraseLine(s, pos);
+      pos = line.next;
+      switch (line.kind) {
+        case PhraseLine::Kind::section: {
+          close();
+          const std::string_view name = document_.text(line.name);
+          open = {true, line.start, name, 0, entryOf(name), std::nullopt};
+          if (open.entry && open.entry->header == line.start && open.entry->number <= usedCount) {
+            open.used = sectionAt(line.start, open.entry->keyCount, line.start);
+          }
+          break;
+        }
+        case PhraseLine::Kind::key:
+          if (!open.open) {
+            if (firstPass) walker.keyBeforeSections(line);
+          } else {
+            ++open.keyCount;
+            if (firstPass && open.used) walker.usedKey(*open.used, keyAt(line, *open.used, Found{open.header, open.entry}));
+          }
+          break;
+        case PhraseLine::Kind::withoutEquals:
+        case PhraseLine::Kind::withoutKeyName:
+          if (firstPass) walker.ignoredLine(line);
+          break;
+        case PhraseLine::Kind::blank:
+        case PhraseLine::Kind::comment:
+          break;
+      }
+    }
+    close();
+    firstPass = false;
+  } while (names.nextPass());
 }
 
 }  // namespace jactomat

@@ -1,5 +1,6 @@
 #include "phrase_syntax.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace jactomat {
@@ -15,17 +16,31 @@ std::uint32_t findInLine(std::string_view s, char c, std::uint32_t from, std::ui
 
 ByteRange rangeOf(std::uint32_t begin, std::uint32_t end) { return {begin, end - begin}; }
 
+// Position of the first line-end byte from `from` on, or n; eight bytes at a time while there is none.
+std::uint32_t findLineEnd(std::string_view s, std::uint32_t from, std::uint32_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const auto hasZeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  std::uint32_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (hasZeroByte(word ^ ('\n' * kOnes)) || hasZeroByte(word ^ ('\r' * kOnes))) break;
+  }
+  while (i < n && !isLineEnd(s[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 PhraseLine readPhraseLine(std::string_view s, std::uint32_t start) {
   const auto n = static_cast<std::uint32_t>(s.size());
   PhraseLine line;
   line.start = start;
-  std::uint32_t end = start;
-  while (end < n && !isLineEnd(s[end])) ++end;
+  const std::uint32_t end = start < n ? findLineEnd(s, start, n) : start;
   line.end = end;
   line.next = end;
-  if (end < n) line.next += (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n') ? 2 : 1;
+  if (end < n) line.next += endsALine(s, end) ? 1 : 2;
 
   std::uint32_t b = start;
   std::uint32_t e = end;
@@ -74,6 +89,23 @@ PhraseLine readPhraseLine(std::string_view s, std::uint32_t start) {
   line.name = rangeOf(b, ke);
   line.value = rangeOf(vb, ve);
   return line;
+}
+
+std::size_t lineEndsBetween(std::string_view bytes, std::size_t from, std::size_t to) {
+  if (from >= to) return 0;
+  // endsALine for every byte that has one after it, in a form the compiler turns into vector code.
+  const std::size_t last = to == bytes.size() ? to - 1 : to;
+  const char* b = bytes.data();
+  std::size_t count = 0;
+  for (std::size_t i = from; i < last; ++i) count += (b[i] == '\n') | ((b[i] == '\r') & (b[i + 1] != '\n'));
+  if (last < to) count += endsALine(bytes, last) ? 1 : 0;
+  return count;
+}
+
+std::size_t lineStartOf(std::string_view bytes, std::size_t bodyStart, std::size_t offset) {
+  std::size_t start = std::min(offset, bytes.size());
+  while (start > bodyStart && !endsALine(bytes, start - 1)) --start;
+  return std::max(start, bodyStart);
 }
 
 }  // namespace jactomat

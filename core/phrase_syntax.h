@@ -31,6 +31,18 @@ constexpr std::size_t byteOrderMarkLength(std::string_view bytes) {
 
 constexpr bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
 
+// Whether bytes[i] is the last byte of a line end: an LF, or a CR that no LF follows (CR LF is one line end).
+constexpr bool endsALine(std::string_view bytes, std::size_t i) {
+  return bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+}
+
+// Number of line ends whose last byte lies in bytes[from, to).
+std::size_t lineEndsBetween(std::string_view bytes, std::size_t from, std::size_t to);
+
+// Start of the line that holds the byte at `offset` (or that starts there): never before `bodyStart`, where
+// the first line starts (past the byte-order mark).
+std::size_t lineStartOf(std::string_view bytes, std::size_t bodyStart, std::size_t offset);
+
 // A part of the file: offset and length in bytes from the start of the file (byte-order mark included).
 struct ByteRange {
   std::uint32_t offset = 0;

@@ -18,6 +18,7 @@ ssize_t SystemCalls::pwrite(int fd, const void* buffer, std::size_t size, off_t 
 }
 int SystemCalls::stat(const char* path, struct stat* status) { return ::stat(path, status); }
 int SystemCalls::fstat(int fd, struct stat* status) { return ::fstat(fd, status); }
+DIR* SystemCalls::opendir(const char* path) { return ::opendir(path); }
 int SystemCalls::fcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 int SystemCalls::flock(int fd, int operation) { return ::flock(fd, operation); }
 int SystemCalls::lockRange(int fd, int command, struct flock* range) { return ::fcntl(fd, command, range); }

@@ -1,6 +1,7 @@
 #pragma once
 // The system calls through which the program reads the phrase file and writes the save file, gathered
 // behind one object so that tests can make any one of them fail. The program uses realSystemCalls().
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -21,6 +22,7 @@ class SystemCalls {
   virtual ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset);
   virtual int stat(const char* path, struct stat* status);
   virtual int fstat(int fd, struct stat* status);
+  virtual DIR* opendir(const char* path);  // a folder's listing, to be closed with closedir()
   virtual int fcntl(int fd, int command, int argument);
   virtual int flock(int fd, int operation);
   // fcntl's record locks: F_OFD_SETLK and the like, on `range`.

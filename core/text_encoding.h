@@ -28,6 +28,9 @@ std::string windows1252ToUtf8(std::string_view bytes);
 // is not part of valid UTF-8, becomes '?'.
 std::string utf8ToWindows1252(std::string_view utf8);
 
+// Appends the UTF-8 bytes of the code point `cp` (at most U+10FFFF).
+void appendUtf8(std::string& out, char32_t cp);
+
 // Decodes the UTF-8 sequence at s[i] into `cp`: returns its length, or 0 when it is not valid UTF-8
 // (overlong forms, surrogates and code points past U+10FFFF are not).
 std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp);

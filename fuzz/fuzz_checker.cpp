@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the phrase-file checker: findings, the summary's count and what it prints.
+// Feeds arbitrary bytes to the phrase-file checker: findings, advice on joints, the summary's count and
+// what it prints.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "big_count.h"
+#include "joint_advice.h"
 #include "phrase_check.h"
 #include "phrase_report.h"
 #include "terminal_text.h"
@@ -13,11 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PhraseReport file(std::string(reinterpret_cast<const char*>(data), size));
   const CheckResult result = checkPhraseFile(file);
   std::uint32_t previousLine = 0;
-  for (const Finding& finding : result.findings) {
+  for (const FindingLog::Entry& entry : result.findings.entries()) {
+    const Finding& finding = entry.finding;
     (void)printable(finding.message);
     if (finding.line < previousLine) __builtin_trap();  // findings come in line order
     previousLine = finding.line;
   }
+  adviseOnJoints(file, [](const Finding& advice) {
+    if (advice.kind != Finding::Kind::advice || advice.line == 0) __builtin_trap();
+    (void)printable(advice.message);
+  });
   if (result.textCount.toDecimal().empty()) __builtin_trap();
   (void)printable(file.shown(file.bytes()));
   return 0;

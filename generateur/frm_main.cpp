@@ -18,6 +18,7 @@
 #include "program_resources.h"
 #include "save_file.h"
 #include "system_colours.h"
+#include "window_accessibility.h"
 #include "window_fonts.h"
 
 namespace jactomat {
@@ -42,7 +43,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int left, int top, const QS
   return label;
 }
 
-SpeedButton* makeButton(QWidget* parent, const char* name, int left, int top, const QImage& glyph,
+SpeedButton* makeButton(QWidget* parent, const char* name, int left, int top, GlyphPicture glyph,
                         const QString& hint) {
   auto* button = new SpeedButton(parent, glyph, hint);
   button->setObjectName(QString::fromLatin1(name));
@@ -69,6 +70,7 @@ TfrmMain::TfrmMain(WindowSetup setup)
       phraseFile_(std::move(setup.folder)),
       generator_(phraseFile_, std::move(setup.clock)) {
   installFontStandIns();
+  presentMainWindowAsFrame();
 
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Le Jactomat Universel v1.0"));
@@ -107,12 +109,12 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   GoWeb->setObjectName(QStringLiteral("GoWeb"));
   GoWeb->setGeometry(480, 233, 9, 0);
 
-  btnGeneration = makeButton(this, "btnGeneration", 56, 368, generationGlyph(), QStringLiteral("Jact-Génération"));
-  btnCopier = makeButton(this, "btnCopier", 144, 368, copierGlyph(),
+  btnGeneration = makeButton(this, "btnGeneration", 56, 368, generationGlyph, QStringLiteral("Jact-Génération"));
+  btnCopier = makeButton(this, "btnCopier", 144, 368, copierGlyph,
                          QStringLiteral("Copier/Sauver dans le fichier Jact.txt"));
-  btnHelp = makeButton(this, "btnHelp", 232, 367, helpGlyph(), QStringLiteral("Aide"));
-  btnGo = makeButton(this, "btnGo", 320, 367, goGlyph(), QStringLiteral(";o)"));
-  btnQuitter = makeButton(this, "btnQuitter", 408, 368, quitterGlyph(), QStringLiteral("Quitter l'application"));
+  btnHelp = makeButton(this, "btnHelp", 232, 367, helpGlyph, QStringLiteral("Aide"));
+  btnGo = makeButton(this, "btnGo", 320, 367, goGlyph, QStringLiteral(";o)"));
+  btnQuitter = makeButton(this, "btnQuitter", 408, 368, quitterGlyph, QStringLiteral("Quitter l'application"));
 
   const QFont labelFont = windowFont(kSansFamily, 13);
 
@@ -140,6 +142,15 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   lbl1 = makeLabel(this, "lbl1", 32, 152, QStringLiteral("Alors le Jactomat Universel est pour vous."), labelFont,
                    kWindowColour);
   lbl2 = makeLabel(this, "lbl2", 32, 168, QStringLiteral("Cliquez. Copiez. Envoyez."), labelFont, kWindowColour);
+
+  // Named last: the first name or text given waits for the accessibility bridge (see above).
+  mmoJact->setAccessibleName(kTextBoxName);
+  GoWeb->setAccessibleName(kPageOpenerName);
+  btnGeneration->setAccessibleName(kGenerationName);
+  btnCopier->setAccessibleName(kCopierName);
+  btnHelp->setAccessibleName(kHelpName);
+  btnGo->setAccessibleName(kGoName);
+  btnQuitter->setAccessibleName(kQuitterName);
 
   setTabOrder(mmoJact, GoWeb);
   mmoJact->setFocus();

@@ -5,10 +5,15 @@
 namespace jactomat {
 namespace pictures {
 #include "glyphs/aide.xpm"
+#include "glyphs/aide@2x.xpm"
 #include "glyphs/copier.xpm"
+#include "glyphs/copier@2x.xpm"
 #include "glyphs/generation.xpm"
+#include "glyphs/generation@2x.xpm"
 #include "glyphs/go.xpm"
+#include "glyphs/go@2x.xpm"
 #include "glyphs/quitter.xpm"
+#include "glyphs/quitter@2x.xpm"
 #include "icons/jactomat_icon.h"
 }  // namespace pictures
 
@@ -21,11 +26,15 @@ QPixmap iconPixmap(const unsigned int* pixels, int size) {
 
 }  // namespace
 
-QImage generationGlyph() { return QImage(pictures::generation); }
-QImage copierGlyph() { return QImage(pictures::copier); }
-QImage helpGlyph() { return QImage(pictures::aide); }
-QImage goGlyph() { return QImage(pictures::go); }
-QImage quitterGlyph() { return QImage(pictures::quitter); }
+QImage generationGlyph(GlyphSize size) {
+  return QImage(size == GlyphSize::Double ? pictures::generation_2x : pictures::generation);
+}
+QImage copierGlyph(GlyphSize size) { return QImage(size == GlyphSize::Double ? pictures::copier_2x : pictures::copier); }
+QImage helpGlyph(GlyphSize size) { return QImage(size == GlyphSize::Double ? pictures::aide_2x : pictures::aide); }
+QImage goGlyph(GlyphSize size) { return QImage(size == GlyphSize::Double ? pictures::go_2x : pictures::go); }
+QImage quitterGlyph(GlyphSize size) {
+  return QImage(size == GlyphSize::Double ? pictures::quitter_2x : pictures::quitter);
+}
 
 QIcon programIcon() {
   QIcon icon;

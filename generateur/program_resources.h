@@ -7,11 +7,16 @@
 
 namespace jactomat {
 
-QImage generationGlyph();
-QImage copierGlyph();
-QImage helpGlyph();
-QImage goGlyph();
-QImage quitterGlyph();
+// Each glyph exists at its designed size and, for screens scaled 1.5 times and more, as the same
+// picture drawn at twice that size, with the same colour depth.
+enum class GlyphSize { Designed, Double };
+using GlyphPicture = QImage (*)(GlyphSize);
+
+QImage generationGlyph(GlyphSize size = GlyphSize::Designed);
+QImage copierGlyph(GlyphSize size = GlyphSize::Designed);
+QImage helpGlyph(GlyphSize size = GlyphSize::Designed);
+QImage goGlyph(GlyphSize size = GlyphSize::Designed);
+QImage quitterGlyph(GlyphSize size = GlyphSize::Designed);
 
 // The program's icon for title bars and task bars: 16, 32 and 48 pixels. The desktop's larger ones are
 // installed files.

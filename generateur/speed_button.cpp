@@ -34,7 +34,9 @@ QStyle* hintTimingStyle() {
 
 }  // namespace
 
-SpeedButton::SpeedButton(QWidget* parent, const QImage& glyph, const QString& hint) : QAbstractButton(parent) {
+SpeedButton::SpeedButton(QWidget* parent, GlyphPicture picture, const QString& hint)
+    : QAbstractButton(parent), picture_(picture) {
+  const QImage glyph = picture_(GlyphSize::Designed);
   if (glyph.isNull()) throw std::runtime_error("Image du bouton \"" + hint.toStdString() + "\" illisible");
   glyph_ = QPixmap::fromImage(withTransparentKey(glyph));
   setFocusPolicy(Qt::NoFocus);
@@ -45,6 +47,17 @@ SpeedButton::SpeedButton(QWidget* parent, const QImage& glyph, const QString& hi
 }
 
 QSize SpeedButton::sizeHint() const { return {41, 41}; }
+
+const QPixmap& SpeedButton::glyphFor(qreal devicePixelRatio) const {
+  if (devicePixelRatio < kDoubleGlyphScale) return glyph_;
+  if (doubleGlyph_.isNull()) {
+    const QImage doubled = picture_(GlyphSize::Double);
+    if (doubled.isNull()) return glyph_;
+    doubleGlyph_ = QPixmap::fromImage(withTransparentKey(doubled));
+    doubleGlyph_.setDevicePixelRatio(2.0);
+  }
+  return doubleGlyph_;
+}
 
 QImage SpeedButton::withTransparentKey(const QImage& picture) {
   QImage image = picture.convertToFormat(QImage::Format_ARGB32);
@@ -64,7 +77,12 @@ void SpeedButton::paintEvent(QPaintEvent*) {
   const QBrush face = palette().brush(QPalette::Button);
   qDrawWinButton(&painter, rect(), palette(), pressed, &face);
   const int shift = pressed ? 1 : 0;
-  painter.drawPixmap((width() - glyph_.width()) / 2 + shift, (height() - glyph_.height()) / 2 + shift, glyph_);
+  const QPixmap& glyph = glyphFor(devicePixelRatioF());
+  const QSize size = glyph_.size();  // the double-size picture covers the same place
+  // Only ever scaled down (from 2 to 1.5 and so on), which smoothing keeps sharp.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, &glyph != &glyph_);
+  painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2 + shift, (height() - size.height()) / 2 + shift), size),
+                     glyph);
 }
 
 }  // namespace jactomat

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program's pictures: the five button glyphs (XPM) and the icon (PNG, several sizes, and
-the small sizes as C arrays that the program builds in).
+"""Draws the program's pictures: the five button glyphs (XPM), each also at twice its size for scaled
+screens, and the icon (PNG at several sizes, a scalable SVG, and the small sizes as C arrays that the
+program builds in).
 
 The pictures are committed; run this again only to change them:  python3 resources/draw_pictures.py
 Pure Python, no imaging library. Each picture is a list of shapes in a 32 x 32 design space, rendered
@@ -319,20 +320,56 @@ def write_pixels_header(path, images):
         f.write("\n".join(lines))
 
 
+GLYPHS = [
+    # file name, drawing, size in pixels, design space, colour reduction
+    ("generation", generation, 32, 32, "glyph16"),
+    ("copier", copier, 17, 17, "glyph256"),
+    ("aide", aide, 32, 32, "glyph256"),
+    ("go", go, 32, 32, "glyph16"),
+    ("quitter", quitter, 32, 32, "glyph16"),
+]
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def write_icon_svg(path):
+    """The icon as a scalable picture: the same bubble as icon(), in the same 32 x 32 design space."""
+    ellipse_ = '<ellipse cx="16" cy="13.5" rx="14.5" ry="11"/>'
+    tail = '<polygon points="6,20 3,31 15,23.5"/>'
+    dots = "".join(f'<circle cx="{x}" cy="14" r="2.4"/>' for x in (9.5, 16, 22.5))
+    svg = f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+  <title>Jactomat Universel</title>
+  <defs>
+    <radialGradient id="fill" gradientUnits="userSpaceOnUse" cx="12" cy="8" r="20">
+      <stop offset="0" stop-color="#ffe066"/>
+      <stop offset="1" stop-color="#f08c00"/>
+    </radialGradient>
+  </defs>
+  <g fill="#3b2300" stroke="#3b2300" stroke-width="2.6" stroke-linejoin="round">{ellipse_}{tail}</g>
+  <g fill="url(#fill)">{ellipse_}{tail}</g>
+  <g fill="#ffffff">{dots}</g>
+</svg>
+"""
+    with open(path, "w") as f:
+        f.write(svg)
+
+
 def main():
     glyphs = os.path.join(HERE, "glyphs")
-    write_xpm(os.path.join(glyphs, "generation.xpm"), "generation", glyph16(render(generation(), 32)))
-    write_xpm(os.path.join(glyphs, "copier.xpm"), "copier", glyph256(render(copier(), 17, design=17)))
-    write_xpm(os.path.join(glyphs, "aide.xpm"), "aide", glyph256(render(aide(), 32)))
-    write_xpm(os.path.join(glyphs, "go.xpm"), "go", glyph16(render(go(), 32)))
-    write_xpm(os.path.join(glyphs, "quitter.xpm"), "quitter", glyph16(render(quitter(), 32)))
+    reduce = {"glyph16": glyph16, "glyph256": glyph256}
+    for name, drawing, size, design, depth in GLYPHS:
+        write_xpm(os.path.join(glyphs, f"{name}.xpm"), name, reduce[depth](render(drawing(), size, design)))
+        # The same picture at twice the size, with the same colour depth, for screens scaled 1.5x and more.
+        write_xpm(os.path.join(glyphs, f"{name}@2x.xpm"), f"{name}_2x",
+                  reduce[depth](render(drawing(), 2 * size, design)))
     built_in = []
-    for size in (16, 32, 48, 64, 128):
+    for size in ICON_SIZES:
         pixels = render(icon(), size)
         write_png(os.path.join(HERE, "icons", f"jactomat-{size}.png"), pixels)
         if size <= 48:
             built_in.append((size, pixels))
     write_pixels_header(os.path.join(HERE, "icons", "jactomat_icon.h"), built_in)
+    write_icon_svg(os.path.join(HERE, "icons", "jactomat.svg"))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // Checking a large phrase file against the core reading it: the checker reads the file with the same
-// reader and then looks at every line, so it should cost only a few times the reading.
+// reader, then looks at every line and at every joint between sections, so it should cost only a few
+// times the reading. A second file is built so that every piece of advice on joints fires at every joint.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "check_command.h"
 #include "clock.h"
@@ -22,6 +24,7 @@ constexpr int kSections = 20;
 constexpr int kFragments = 2000;
 
 std::filesystem::path g_file;
+std::filesystem::path g_jointsFile;
 
 // 20 sections of 2,000 fragments of about 60 bytes, in Windows-1252 like a phrase file written on
 // Windows.
@@ -35,27 +38,66 @@ void writePhraseFile(const std::filesystem::path& path) {
   }
 }
 
+// As large, with fragments that start and end in every way the advice on joints looks at, in turn, so
+// that every rule fires at every joint: "de" and "ce" before "avoir" and "homme", "l'", "de" before
+// "le", "les" and "à", blanks and empty fragments, "," and "!" at the start, " !" and "« " inside, "«"
+// at the end, small letters after a full stop, and no final punctuation.
+void writeJointsFile(const std::filesystem::path& path) {
+  const char* const shapes[] = {
+      "fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s soixante de",
+      "fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s soixante l'",
+      "\" fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s soixante \"",
+      "",
+      "fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s soixante.",
+      "fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s soixante \xAB",
+      "avoir le fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s",
+      "le fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s soixante",
+      "les fragments num\xE9ro {} de la section, \xE0 peu pr\xE8s",
+      "\xE0 peu pr\xE8s le fragment num\xE9ro {} de la section",
+      ", fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s soixante",
+      "! fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s soixante",
+      "fragment num\xE9ro {} de la section ! \xE0 peu pr\xE8s soixante",
+      "fragment \xAB num\xE9ro {} \xBB de la section, \xE0 peu pr\xE8s",
+      "homme du fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s",
+      "Ce fragment num\xE9ro {} de la section, \xE0 peu pr\xE8s, ce",
+  };
+  std::ofstream out(path, std::ios::binary);
+  for (int s = 1; s <= kSections; ++s) {
+    out << "[Section " << s << "]\r\n";
+    for (int p = 1; p <= kFragments; ++p) {
+      std::string fragment = shapes[p % std::size(shapes)];
+      if (const auto at = fragment.find("{}"); at != std::string::npos) fragment.replace(at, 2, std::to_string(p));
+      out << "p" << p << "=" << fragment << "\r\n";
+    }
+  }
+}
+
 // What the program does when the file changed: read it whole, then parse it.
-void CoreReadsTheFile(benchmark::State& state) {
+void CoreReads(benchmark::State& state, const std::filesystem::path* file) {
   for (auto _ : state) {
-    jactomat::IniDocument document = jactomat::IniDocument::parse(jactomat::readWholeFile(g_file).bytes);
+    jactomat::IniDocument document = jactomat::IniDocument::parse(jactomat::readWholeFile(*file).bytes);
     benchmark::DoNotOptimize(document);
   }
 }
 
-void CheckerChecksTheFile(benchmark::State& state) {
-  const std::vector<std::string> arguments = {g_file.string()};
+void CheckerChecks(benchmark::State& state, const std::filesystem::path* file, std::vector<std::string> options) {
+  options.push_back(file->string());
   for (auto _ : state) {
     std::ostringstream out;
     std::ostringstream err;
-    const int status = jactomat::runCheckCommand(arguments, {{}, jactomat::millisecondsSinceMidnightUtc, out, err});
+    const int status = jactomat::runCheckCommand(options, {{}, jactomat::millisecondsSinceMidnightUtc, out, err});
     if (status != 0) state.SkipWithError("the benchmark file should have nothing wrong");
     benchmark::DoNotOptimize(out);
   }
 }
 
-BENCHMARK(CoreReadsTheFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(CheckerChecksTheFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+#define CHECKER_BENCHMARK(name, ...) \
+  BENCHMARK_CAPTURE(__VA_ARGS__)->Name(name)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)
+CHECKER_BENCHMARK("CoreReadsTheFile", CoreReads, file, &g_file);
+CHECKER_BENCHMARK("CheckerChecksTheFile", CheckerChecks, file, &g_file, {});
+CHECKER_BENCHMARK("CheckerWithoutAdvice", CheckerChecks, file, &g_file, {"--no-advice"});
+CHECKER_BENCHMARK("CoreReadsTheJointsFile", CoreReads, joints, &g_jointsFile);
+CHECKER_BENCHMARK("CheckerChecksTheJointsFile", CheckerChecks, joints, &g_jointsFile, {});
 
 // Keeps the median time of each benchmark so that the ratio can be printed at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -85,18 +127,37 @@ int main(int argc, char** argv) {
   const jactomat::testing::TempFolder folder;
   g_file = folder / "jactomat.ini";
   writePhraseFile(g_file);
+  g_jointsFile = folder / "joints.ini";
+  writeJointsFile(g_jointsFile);
 
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of the five benchmarks in random turns: on a shared machine a busy spell then slows
+  // all of them a little rather than one of them a lot.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleaving.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
   const auto& medians = reporter.medians();
-  const auto core = medians.find("CoreReadsTheFile");
-  const auto checker = medians.find("CheckerChecksTheFile");
-  if (core == medians.end() || checker == medians.end()) return 0;  // filtered out
-  const double ratio = checker->second / core->second;
-  std::printf("checking %d x %d fragments: %.2f ms, core reading: %.2f ms, ratio %.2fx (goal <= 3x): %s\n", kSections,
-              kFragments, checker->second, core->second, ratio, ratio <= 3.0 ? "met" : "NOT MET");
-  return ratio <= 3.0 ? 0 : 1;
+  const auto median = [&](const char* name) {
+    const auto found = medians.find(name);
+    return found == medians.end() ? 0.0 : found->second;
+  };
+  bool met = true;
+  const auto compare = [&](const char* what, const char* checker, const char* core) {
+    if (median(checker) == 0 || median(core) == 0) return;  // filtered out
+    const double ratio = median(checker) / median(core);
+    met = met && ratio <= 3.0;
+    std::printf("checking %s: %.2f ms, core reading: %.2f ms, ratio %.2fx (goal <= 3x): %s\n", what, median(checker),
+                median(core), ratio, ratio <= 3.0 ? "met" : "NOT MET");
+  };
+  char plain[64];
+  std::snprintf(plain, sizeof plain, "%d x %d fragments", kSections, kFragments);
+  compare(plain, "CheckerChecksTheFile", "CoreReadsTheFile");
+  compare("the same without advice", "CheckerWithoutAdvice", "CoreReadsTheFile");
+  compare("every rule at every joint", "CheckerChecksTheJointsFile", "CoreReadsTheJointsFile");
+  return met ? 0 : 1;
 }

@@ -1,6 +1,6 @@
-// Peak memory of reading phrase files: the parse of bytes already in memory, with its goal (at most five
-// times the file's size), and, for information, the program reading the file from disk (the bytes and
-// the parse together). Each figure is taken in a child process of its own from the kernel's high-water
+// Peak memory of reading phrase files: the window's reading from disk (the bytes, the parse, the count of
+// sections and one text), with its goal (at most three times the file's size), and, for information, the
+// parse of bytes already in memory. Each figure is taken in a child process of its own from the kernel's high-water
 // mark of resident memory (VmHWM), reset before the work, less what was resident before it, so it counts
 // every block, whether the allocator took it from the heap or mapped it.
 #include <malloc.h>
@@ -9,12 +9,17 @@
 
 #include <cstdio>
 #include <fstream>
+#include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "ini_document.h"
 #include "phrase_file.h"
 #include "temp_folder.h"
+#include "text_generator.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -63,58 +68,95 @@ long long peakGrowth(const std::function<void()>& prepare, const std::function<v
   return growth;
 }
 
-std::string millionSections() {
-  std::string bytes;
-  for (int i = 1; i <= 1'000'000; ++i) bytes += "[Section " + std::to_string(i) + "]\np1=x\n";
-  return bytes;
+// Writers of the phrase files measured: each writes `out` line by line, so that no copy of a large file
+// stays in this process while another is measured.
+using Writer = void (*)(std::ostream& out);
+
+void millionSections(std::ostream& out) {
+  for (int i = 1; i <= 1'000'000; ++i) out << "[Section " << i << "]\np1=x\n";
 }
 
-std::string manyTinyKeys() {
-  std::string bytes = "[S]\n";
-  for (int i = 1; i <= 500'000; ++i) bytes += "p" + std::to_string(i) + "=\n";
-  return bytes;
+void tinyKeys(std::ostream& out, const char* section) {
+  out << '[' << section << "]\n";
+  for (int i = 1; i <= 500'000; ++i) out << 'p' << i << "=\n";
 }
+void tinyKeysOfAnotherSection(std::ostream& out) { tinyKeys(out, "S"); }
+void tinyKeysOfAUsedSection(std::ostream& out) { tinyKeys(out, "Section 1"); }
 
-std::string twentyByTwoThousand() {
-  std::string bytes;
+void twentyByTwoThousand(std::ostream& out) {
   for (int s = 1; s <= 20; ++s) {
-    bytes += "[Section " + std::to_string(s) + "]\r\n";
+    out << "[Section " << s << "]\r\n";
     for (int k = 1; k <= 2000; ++k) {
-      bytes += "p" + std::to_string(k) + "=fragment num\xE9ro " + std::to_string(k) + " de la section " +
-               std::to_string(s) + ", pour faire joli ici\r\n";
+      out << 'p' << k << "=fragment num\xE9ro " << k << " de la section " << s << ", pour faire joli ici\r\n";
     }
   }
-  return bytes;
 }
+
+// Hostile files: keys that are never read ("x="), and sections without any key.
+void keysNeverRead(std::ostream& out, long long bytes) {
+  out << "[Section 1]\np1=x\n";
+  for (long long written = 0; written < bytes; written += 3) out << "x=\n";
+}
+void sectionsWithoutKeys(std::ostream& out, long long bytes) {
+  for (long long n = 1, written = 0; written < bytes; ++n) {
+    const std::string line = "[Section " + std::to_string(n) + "]\n";
+    out << line;
+    written += static_cast<long long>(line.size());
+  }
+}
+void keysNeverRead10(std::ostream& out) { keysNeverRead(out, 10'000'000); }
+void sectionsWithoutKeys10(std::ostream& out) { sectionsWithoutKeys(out, 10'000'000); }
+void keysNeverRead100(std::ostream& out) { keysNeverRead(out, 100'000'000); }
+void sectionsWithoutKeys100(std::ostream& out) { sectionsWithoutKeys(out, 100'000'000); }
 
 }  // namespace
 
 int main() {
-  constexpr double kGoal = 5.0;
+  constexpr double kGoal = 3.0;
   bool met = true;
-  std::printf("%-34s %10s %14s %8s %14s %8s\n", "phrase file", "size", "parse peak", "x size", "read peak", "x size");
-  for (const auto& [name, make] : {std::pair{"a million sections", &millionSections},
-                                   std::pair{"500,000 tiny keys", &manyTinyKeys},
-                                   std::pair{"20 sections x 2,000 fragments", &twentyByTwoThousand}}) {
-    const std::string content = make();
-    const double size = static_cast<double>(content.size());
+  std::printf("Peak memory of reading a phrase file, above what the process held before (goal: the window's\n"
+              "reading from disk at most %.0fx the file's size)\n",
+              kGoal);
+  std::printf("%-40s %10s %14s %8s %14s %8s\n", "phrase file", "size", "parse peak", "x size", "read peak", "x size");
+  const std::pair<const char*, Writer> files[] = {
+      {"a million sections", &millionSections},
+      {"500,000 tiny keys of a section [S]", &tinyKeysOfAnotherSection},
+      {"500,000 tiny keys of [Section 1]", &tinyKeysOfAUsedSection},
+      {"20 sections x 2,000 fragments", &twentyByTwoThousand},
+      {"10 MB of keys never read", &keysNeverRead10},
+      {"10 MB of sections without keys", &sectionsWithoutKeys10},
+      {"100 MB of keys never read", &keysNeverRead100},
+      {"100 MB of sections without keys", &sectionsWithoutKeys100},
+  };
+  for (const auto& [name, write] : files) {
+    const jactomat::testing::TempFolder folder;
+    const auto path = folder / "jactomat.ini";
+    {
+      std::ofstream out(path, std::ios::binary);
+      write(out);
+    }
+    const double size = static_cast<double>(std::filesystem::file_size(path));
 
+    // The parse of bytes already in memory, and the window's reading: the file read from disk, parsed, its
+    // sections counted and one text drawn.
     std::string bytes;
     IniDocument parsed;
-    const long long parse = peakGrowth([&] { bytes = content; }, [&] { parsed = IniDocument::parse(std::move(bytes)); });
-
-    const jactomat::testing::TempFolder folder;
-    jactomat::testing::writeBytes(folder / "jactomat.ini", content);
-    const long long read = peakGrowth([] {}, [&] { PhraseFile(folder.path()).sectionCount(); });
+    const long long parse = peakGrowth([&] { bytes = jactomat::readWholeFile(path).bytes; },
+                                       [&] { parsed = IniDocument::parse(std::move(bytes)); });
+    const long long read = peakGrowth([] {}, [&] {
+      PhraseFile file(folder.path());
+      jactomat::TextGenerator generator(file, [] { return 0u; });
+      generator.generateText(generator.countSections());
+    });
 
     if (parse < 0 || read < 0) {
-      std::printf("%-34s cannot be measured here (no /proc/self/clear_refs)\n", name);
+      std::printf("%-40s cannot be measured here (no /proc/self/clear_refs)\n", name);
       continue;
     }
-    std::printf("%-34s %7.1f MB %11.1f MB %7.2fx %11.1f MB %7.2fx\n", name, size / 1e6, parse / 1e6, parse / size,
+    std::printf("%-40s %7.1f MB %11.1f MB %7.2fx %11.1f MB %7.2fx\n", name, size / 1e6, parse / 1e6, parse / size,
                 read / 1e6, read / size);
-    met = met && parse <= kGoal * size;
+    met = met && read <= kGoal * size;
   }
-  std::printf("parse peak at most %.0fx the file's size: %s\n", kGoal, met ? "met" : "MISSED");
+  std::printf("window's reading at most %.0fx the file's size: %s\n", kGoal, met ? "met" : "MISSED");
   return 0;
 }

@@ -31,6 +31,14 @@ unset QT_QPA_PLATFORM
 cp "$root/sample/jactomat.ini" "$work/"
 cd "$work"
 
+# Both run under a French locale, made here, so that jactomat loads Qt's French translation as a
+# French user's does.
+export LOCPATH="$work/locales"
+mkdir "$LOCPATH"
+localedef -i fr_FR -f UTF-8 "$LOCPATH/fr_FR.UTF-8" >/dev/null 2>&1 || echo "startup.sh: could not make fr_FR.UTF-8" >&2
+unset LC_ALL LC_MESSAGES LANGUAGE
+export LANG=fr_FR.UTF-8
+
 # Microseconds from launch until a window of that caption is mapped.
 time_to_window() { "$timer" "$2" "$1" 2>/dev/null; }
 
@@ -49,9 +57,9 @@ done
 
 minimal_median=$(median <"$work/minimal.us")
 jactomat_median=$(median <"$work/jactomat.us")
-awk -v m="$minimal_median" -v j="$jactomat_median" -v n="$runs" 'BEGIN {
+LC_ALL=C awk -v m="$minimal_median" -v j="$jactomat_median" -v n="$runs" 'BEGIN {
   ratio = j / m
-  printf "start-up to window on screen, median of %d runs under Xvfb\n", n
+  printf "start-up to window on screen, median of %d runs under Xvfb, French locale\n", n
   printf "  minimal Qt 6 window   %8.1f ms\n", m / 1000
   printf "  jactomat (sample)     %8.1f ms\n", j / 1000
   printf "  ratio                 %8.2fx   (goal <= 1.30x: %s)\n", ratio, ratio <= 1.3 ? "met" : "MISSED"

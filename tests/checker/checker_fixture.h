@@ -32,12 +32,13 @@ class CheckerFixture : public ::testing::Test {
     std::ostringstream out;
     std::ostringstream err;
     CommandRun result;
-    result.status = runCheckCommand(arguments, CommandContext{folder_, std::move(clock), out, err, &system});
+    result.status = runCheckCommand(arguments, CommandContext{folder_, std::move(clock), out, err, &system, limits_});
     result.out = out.str();
     result.err = err.str();
     return result;
   }
 
+  CheckLimits limits_;  // what the checks run by run() keep in memory at most
   testing::TempFolder temp_;
   const std::filesystem::path folder_ = temp_.path();
 };

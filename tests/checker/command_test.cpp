@@ -206,7 +206,7 @@ TEST_F(CheckerFixture, WrongCommandLineGivesTwo) {
 TEST_F(CheckerFixture, HelpAndVersion) {
   const CommandRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage : jactomat-check [--texts N] [FICHIER]\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage : jactomat-check [--texts N] [--no-advice] [FICHIER]\n")) << help.out;
   const CommandRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("jactomat-check (Jactomat Universel) ")) << version.out;

@@ -21,12 +21,15 @@ void PrintTo(const FindingCase& c, std::ostream* os) { *os << c.name; }
 
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-// The lines that report a problem (findings that are not notes).
+// The lines that report a problem (findings that are neither notes nor advice).
 std::vector<std::string> problemLines(const std::string& out) {
   std::vector<std::string> lines;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("jactomat.ini:") && line.find(": remarque : ") == std::string::npos) lines.push_back(line);
+    if (line.starts_with("jactomat.ini:") && line.find(": remarque : ") == std::string::npos &&
+        line.find(": conseil : ") == std::string::npos) {
+      lines.push_back(line);
+    }
   }
   return lines;
 }

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace jactomat {
 namespace {
@@ -142,16 +144,35 @@ TEST(IniDocument, CountsConsecutiveSectionsWhateverTheirOrder) {
   EXPECT_EQ(IniDocument::parse("[section 1]\nautre=b\n").consecutiveSectionCount(), 1u);
 }
 
+// What a walk through a file tells: the lines in file order.
+struct WalkRecord final : PhraseReport::Walker {
+  std::vector<std::uint32_t> ignored;
+  std::vector<std::uint32_t> keysBeforeSections;
+  std::vector<PhraseReport::Section> sections;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> usedKeys;  // section start, key start
+  void ignoredLine(const PhraseLine& line) override { ignored.push_back(line.start); }
+  void keyBeforeSections(const PhraseLine& line) override { keysBeforeSections.push_back(line.start); }
+  void section(const PhraseReport::Section& section) override { sections.push_back(section); }
+  void usedKey(const PhraseReport::Section& section, const PhraseReport::Key& key) override {
+    usedKeys.emplace_back(section.start, key.start);
+  }
+};
+
 TEST(PhraseReport, ShowsEachLineAsTheProgramReadsIt) {
   const std::string file =
       "\xEF\xBB\xBForphelin=1\r\n[S] suite\r\np1=a\r\nsans egal\r\n\r\n[s]\r\np1=b\r\n; note\r\n[T]\r\nP1=x\r\np1=y\r\n";
   const PhraseReport report(file);
   EXPECT_TRUE(report.hasByteOrderMark());
-  ASSERT_EQ(report.keysBeforeSections().size(), 1u);
-  EXPECT_EQ(report.lineOf(report.keysBeforeSections()[0]), 1u);
-  ASSERT_EQ(report.ignoredLines().size(), 1u);
-  EXPECT_EQ(report.lineOf(report.ignoredLines()[0]), 4u);
-  EXPECT_EQ(report.lineAt(report.ignoredLines()[0]).kind, PhraseLine::Kind::withoutEquals);
+  WalkRecord walk;
+  report.walk(walk);
+  ASSERT_EQ(walk.keysBeforeSections.size(), 1u);
+  EXPECT_EQ(report.lineOf(walk.keysBeforeSections[0]), 1u);
+  ASSERT_EQ(walk.ignored.size(), 1u);
+  EXPECT_EQ(report.lineOf(walk.ignored[0]), 4u);
+  EXPECT_EQ(report.lineAt(walk.ignored[0]).kind, PhraseLine::Kind::withoutEquals);
+  ASSERT_EQ(walk.sections.size(), 3u);
+  EXPECT_EQ(walk.sections[1].countingStart, walk.sections[0].start);
+  EXPECT_EQ(walk.sections[2].keyCount, 2u);
 
   ASSERT_EQ(report.headerCount(), 3u);
   const PhraseReport::Section first = report.section(0);

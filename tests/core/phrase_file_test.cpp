@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -135,7 +136,8 @@ TEST(PhraseFile, UnreadableFileIsReadOnceItBecomesReadable) {
 }
 
 // Looking the file up and reading it take as few calls as they can: a missing file costs one status of
-// its name (and a listing of the folder), an unchanged file one status.
+// its name and one of its folder (and a listing of the folder when it changed), an unchanged file one
+// status.
 TEST(PhraseFile, LooksAtTheFileOnceALookup) {
   TempFolder folder;
   ScriptedSystemCalls calls;
@@ -151,7 +153,7 @@ TEST(PhraseFile, LooksAtTheFileOnceALookup) {
   };
   PhraseFile file(folder.path(), calls);
   EXPECT_EQ(file.sectionCount(), 0u);
-  EXPECT_EQ(statuses, 1);
+  EXPECT_EQ(statuses, 2);
   EXPECT_EQ(opens, 0);
 
   writeBytes(folder / "jactomat.ini", "[Section 1]\np1=a\n");
@@ -208,6 +210,57 @@ TEST(FileLookup, PrefersTheExactNameThenTheFirstInByteOrder) {
   const FoundFile exact = findFile(folder / "jact.txt", realSystemCalls());
   EXPECT_TRUE(exact.found);
   EXPECT_FALSE(exact.otherSpelling);
+}
+
+// The phrase file spelled "Jactomat.ini": the name found is remembered and the folder listed again only
+// when it changes, yet every change is seen at the next lookup.
+TEST(FileLookup, RemembersAnotherSpellingAndSeesEveryChange) {
+  TempFolder folder;
+  ScriptedSystemCalls calls;
+  int listings = 0;
+  calls.onOpendir = [&](const char* path) {
+    ++listings;
+    return realSystemCalls().opendir(path);
+  };
+  // A folder changed within the system's last time stamp may change again unseen: its listing is only
+  // remembered once that stamp is past.
+  const auto settle = [] { ::usleep(50'000); };
+  PhraseFile file(folder.path(), calls);
+  const auto lookup = [&] { return file.readValue("Section 1", "p1", "erreur"); };
+
+  writeBytes(folder / "Jactomat.ini", "[Section 1]\np1=autre casse\n");
+  settle();
+  EXPECT_EQ(lookup(), "autre casse");
+  listings = 0;
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(lookup(), "autre casse");
+  EXPECT_EQ(listings, 0) << "the folder did not change";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    const char* seen;
+  };
+  const Change changes[] = {
+      {"an edit of the file found", [&] { writeBytes(folder / "Jactomat.ini", "[Section 1]\np1=modifi\xE9\n"); },
+       "modifi\xE9"},
+      {"a rename to another case",
+       [&] { std::filesystem::rename(folder / "Jactomat.ini", folder / "JACTOMAT.INI"); }, "modifi\xE9"},
+      {"a new file in the exact case", [&] { writeBytes(folder / "jactomat.ini", "[Section 1]\np1=exact\n"); },
+       "exact"},
+      {"the exact one removed", [&] { std::filesystem::remove(folder / "jactomat.ini"); }, "modifi\xE9"},
+      {"the other one removed", [&] { std::filesystem::remove(folder / "JACTOMAT.INI"); }, "erreur"},
+      {"another spelling made", [&] { writeBytes(folder / "jactomat.INI", "[Section 1]\np1=nouveau\n"); },
+       "nouveau"},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    EXPECT_EQ(lookup(), change.seen) << change.what;  // at once, settled or not
+    settle();
+    EXPECT_EQ(lookup(), change.seen) << change.what;
+    listings = 0;
+    EXPECT_EQ(lookup(), change.seen) << change.what;
+    EXPECT_EQ(listings, 0) << change.what;
+  }
 }
 
 TEST(FileLookup, ADanglingLinkOfTheExactNameHidesOtherSpellings) {

@@ -47,7 +47,15 @@ TEST(Robustness, ManyLinesWithoutEqualsOrClosingBracket) {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += i % 2 ? "[pas de fin\n" : "pas de egal\n";
   const PhraseReport report(bytes);
-  EXPECT_EQ(report.ignoredLines().size(), 100000u);
+  struct Count final : PhraseReport::Walker {
+    std::uint32_t ignored = 0;
+    std::uint32_t sections = 0;
+    void ignoredLine(const PhraseLine&) override { ++ignored; }
+    void section(const PhraseReport::Section&) override { ++sections; }
+  } count;
+  report.walk(count);
+  EXPECT_EQ(count.ignored, 100000u);
+  EXPECT_EQ(count.sections, 100000u);
   EXPECT_EQ(report.headerCount(), 100000u);
 }
 

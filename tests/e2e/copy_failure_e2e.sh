@@ -14,17 +14,13 @@ program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 start_x_server
+start_accessibility_bus
 
-bus_launcher_pid=
 full_disk=
 cleanup_more() {
-  [ -n "$bus_launcher_pid" ] && kill "$bus_launcher_pid" 2>/dev/null || true
   [ -n "$full_disk" ] && umount -l "$full_disk" 2>/dev/null || true
   exec 3>&- 2>/dev/null || true
 }
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
-bus_launcher_pid=$!
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # Clicks copy and checks the message box's title and text.
 copy_shows() {

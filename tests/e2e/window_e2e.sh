@@ -28,8 +28,7 @@ click_generate  # again, after the help
 wait_for_change "$helped" >/dev/null || fail "generate after help did not replace the help"
 
 click_quit
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$program_pid" 2>/dev/null && fail "quit did not end the program"
+wait_for_program_end "quit did not end the program"
 status=0
 wait "$program_pid" || status=$?
 program_pid=

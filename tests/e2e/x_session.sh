@@ -5,10 +5,12 @@
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
+accessibility_bus_pid=
 
 cleanup_more() { :; }
 cleanup() {
   cleanup_more
+  [ -n "$accessibility_bus_pid" ] && kill "$accessibility_bus_pid" 2>/dev/null || true
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
   # The server is gone before the next test starts one of its own.
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
@@ -47,7 +49,33 @@ start_program_in() {
     fail "the window did not appear"
 }
 
+# The accessibility bus of the private D-Bus session the script runs in (it starts itself again under
+# dbus-run-session first), as on a desktop with a screen reader; Qt then always talks to it.
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/at-spi.log" 2>&1 &
+  accessibility_bus_pid=$!
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# Locales made for the test (such as fr_FR en_US), in UTF-8, in a folder of its own: the machine
+# need have none but C.
+make_locales() {
+  export LOCPATH="$work/locales"
+  mkdir -p "$LOCPATH"
+  local name
+  for name in "$@"; do
+    localedef -i "$name" -f UTF-8 "$LOCPATH/$name.UTF-8" >"$work/localedef.log" 2>&1 ||
+      { cat "$work/localedef.log" >&2; fail "cannot make the locale $name.UTF-8"; }
+  done
+}
+
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# Waits until the program has ended (after a quit); fails with the message given when it goes on.
+wait_for_program_end() {
+  for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || return 0; sleep 0.05; done
+  fail "$1"
+}
 
 # The places of the buttons in the window.
 click_generate() { click_at 76 388; }

@@ -248,7 +248,9 @@ TEST_P(OtherSpellings, PickAFileNeverAFolder) {
   EXPECT_EQ(readBytes(folder / c.saved), c.expected);
   for (const auto& name : c.folders) EXPECT_TRUE(std::filesystem::is_directory(folder / name)) << name;
   for (const auto& name : c.files) {
-    if (name != c.saved) EXPECT_EQ(readBytes(folder / name), "avant\r\n") << name;
+    if (name != c.saved) {
+      EXPECT_EQ(readBytes(folder / name), "avant\r\n") << name;
+    }
   }
 }
 

@@ -36,6 +36,7 @@ class ScriptedSystemCalls : public SystemCalls {
   std::function<ssize_t(int fd, const void* buffer, std::size_t size, off_t offset)> onPwrite;
   std::function<int(const char* path, struct stat* status)> onStat;
   std::function<int(int fd, struct stat* status)> onFstat;
+  std::function<DIR*(const char* path)> onOpendir;
   std::function<int(int fd, int operation)> onFlock;
   std::function<int(int fd, int command, struct flock* range)> onLockRange;
   std::function<int(int fd)> onFsync;
@@ -63,6 +64,7 @@ class ScriptedSystemCalls : public SystemCalls {
     return onStat ? onStat(path, status) : SystemCalls::stat(path, status);
   }
   int fstat(int fd, struct stat* status) override { return onFstat ? onFstat(fd, status) : SystemCalls::fstat(fd, status); }
+  DIR* opendir(const char* path) override { return onOpendir ? onOpendir(path) : SystemCalls::opendir(path); }
   int flock(int fd, int operation) override { return onFlock ? onFlock(fd, operation) : SystemCalls::flock(fd, operation); }
   int lockRange(int fd, int command, struct flock* range) override {
     return onLockRange ? onLockRange(fd, command, range) : SystemCalls::lockRange(fd, command, range);

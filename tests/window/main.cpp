@@ -7,6 +7,9 @@
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's own texts in English whatever the machine's language; the translation tests install theirs.
+  qputenv("LC_ALL", "C.UTF-8");
+  qunsetenv("LANGUAGE");
   ::testing::InitGoogleTest(&argc, argv);
   int applicationArgumentCount = 1;
   jactomat::Application application(applicationArgumentCount, argv);

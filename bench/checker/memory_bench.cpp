@@ -1,0 +1,126 @@
+// Peak memory of jactomat-check on hostile phrase files (NUL bytes on every line, keys that are never read,
+// sections without keys, distinct or all of one name), and of --texts: the whole program's resident memory
+// at its peak, as the kernel reports it for a child process, set against the file's size. The goal: the
+// file's size and a few MB (the program alone holds about 3.5 MB; the table of section names at most 6).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace {
+
+using Writer = void (*)(std::ostream& out, long long bytes);
+
+void nulLines(std::ostream& out, long long bytes) {
+  for (long long written = 0; written < bytes; written += 2) out.write("\0\n", 2);
+}
+void keysNeverRead(std::ostream& out, long long bytes) {
+  out << "[Section 1]\np1=x\n";
+  for (long long written = 0; written < bytes; written += 3) out << "x=\n";
+}
+void sectionsWithoutKeys(std::ostream& out, long long bytes) {
+  for (long long n = 1, written = 0; written < bytes; ++n) {
+    const std::string line = "[Section " + std::to_string(n) + "]\n";
+    out << line;
+    written += static_cast<long long>(line.size());
+  }
+}
+void unnamedSectionsWithoutKeys(std::ostream& out, long long bytes) {
+  for (long long written = 0; written < bytes; written += 3) out << "[]\n";
+}
+void twentyByTwoThousand(std::ostream& out, long long) {
+  for (int s = 1; s <= 20; ++s) {
+    out << "[Section " << s << "]\r\n";
+    for (int k = 1; k <= 2000; ++k) {
+      out << 'p' << k << "=fragment num\xE9ro " << k << " de la section " << s << ", pour faire joli ici\r\n";
+    }
+  }
+}
+
+struct Run {
+  long long peakBytes = -1;
+  double seconds = 0;
+  int status = -1;
+};
+
+// The program run on `arguments`, its output thrown away.
+Run runChecker(const std::vector<std::string>& arguments) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    std::vector<char*> argv{const_cast<char*>(JACTOMAT_CHECK_PROGRAM)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(JACTOMAT_CHECK_PROGRAM, argv.data());
+    ::_exit(127);
+  }
+  Run run;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakBytes = usage.ru_maxrss * 1024LL;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace
+
+int main() {
+  constexpr double kFewMegabytes = 16e6;
+  const jactomat::testing::TempFolder folder;
+  const auto tiny = folder / "tiny.ini";
+  std::ofstream(tiny) << "[Section 1]\np1=a\n";
+  const Run alone = runChecker({tiny.string()});
+  std::printf("jactomat-check on a two-line file: %.1f MB\n", alone.peakBytes / 1e6);
+  std::printf("%-42s %9s %11s %12s %8s %7s\n", "phrase file", "size", "peak", "above size", "time", "status");
+
+  struct Case {
+    const char* name;
+    Writer write;
+    long long bytes;
+    bool texts;
+  };
+  const Case cases[] = {
+      {"10 MB of NUL lines", &nulLines, 10'000'000, false},
+      {"100 MB of NUL lines", &nulLines, 100'000'000, false},
+      {"100 MB of keys never read", &keysNeverRead, 100'000'000, false},
+      {"100 MB of sections without keys", &sectionsWithoutKeys, 100'000'000, false},
+      {"100 MB of sections [] without keys", &unnamedSectionsWithoutKeys, 100'000'000, false},
+      {"--texts 100, 100 MB of keys never read", &keysNeverRead, 100'000'000, true},
+      {"--texts 100, 20 sections x 2,000", &twentyByTwoThousand, 0, true},
+  };
+  bool met = true;
+  for (const Case& c : cases) {
+    const auto path = folder / "hostile.ini";
+    {
+      std::ofstream out(path, std::ios::binary);
+      c.write(out, c.bytes);
+    }
+    const double size = static_cast<double>(std::filesystem::file_size(path));
+    const Run run = c.texts ? runChecker({"--texts", "100", path.string()}) : runChecker({path.string()});
+    std::filesystem::remove(path);
+    if (run.peakBytes < 0) {
+      std::printf("%-42s cannot be measured\n", c.name);
+      continue;
+    }
+    const double above = static_cast<double>(run.peakBytes) - size;
+    std::printf("%-42s %6.1f MB %8.1f MB %9.1f MB %7.2fs %7d\n", c.name, size / 1e6, run.peakBytes / 1e6, above / 1e6,
+                run.seconds, run.status);
+    met = met && above <= kFewMegabytes && run.status >= 0 && run.status <= 1;
+  }
+  std::printf("peak at most the file's size + %.0f MB, and a report every time: %s\n", kFewMegabytes / 1e6,
+              met ? "met" : "MISSED");
+  return met ? 0 : 1;
+}

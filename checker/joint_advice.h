@@ -1,0 +1,34 @@
+#pragma once
+// Advice on where fragments meet. A text is a space, a fragment of section 1, a space, a fragment of
+// section 2, and so on, so most faults of a generated French text sit where two fragments meet: "de" then
+// "avoir", "à" then "le", two blanks, a "!" that a row break leaves alone, a small letter after a full
+// stop. Each fragment is put in classes by how it starts and how it ends; a joint is read from the
+// classes on either side of it, never pair by pair, and each rule gives at most one piece of advice per
+// joint, with the exact share of the file's texts it touches.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "finding.h"
+#include "phrase_report.h"
+
+namespace jactomat {
+
+// Hands each piece of advice (a finding of kind advice) to `advise`, from the start of the text to its
+// end: the start of the text, then for each section the joint before it and what is inside its
+// fragments, then the end of the text. Only the sections the program uses are read; a joint with a
+// section that has no fragment (its part reads "erreur") is left out.
+void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise);
+
+// From this many texts on, a file's count of texts is too long to read, and shares are told as
+// percentages.
+inline constexpr std::uint64_t kTextCountTooLongToRead = 1'000'000'000'000;
+
+// "touche 1 texte sur 6": how many of a file's `textCount` texts a piece of advice touches, when it
+// touches `part` out of every `whole` of them (`whole` divides `textCount`, a product of section sizes of
+// which it is one or two). Without a count (a file of kTextCountTooLongToRead texts
+// or more): "touche 25 % des textes (exactement 1 sur 4)", the fraction in its lowest terms.
+std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional<std::uint64_t> textCount);
+
+}  // namespace jactomat

@@ -1,0 +1,24 @@
+#include "line_numbers.h"
+
+#include <algorithm>
+
+#include "phrase_syntax.h"
+
+namespace jactomat {
+
+LineNumbers::LineNumbers(std::string_view bytes) : bytes_(bytes), endsBeforeBlock_{0} {}
+
+std::uint32_t LineNumbers::lineOf(std::size_t offset) const {
+  if (bytes_.empty()) return 1;
+  // A line end at the very end of the file starts no line: the last byte's line is the last line.
+  offset = std::min(offset, bytes_.size() - 1);
+  const std::size_t block = offset / kBlock;
+  while (endsBeforeBlock_.size() <= block) {
+    const std::size_t start = (endsBeforeBlock_.size() - 1) * kBlock;
+    endsBeforeBlock_.push_back(
+        static_cast<std::uint32_t>(endsBeforeBlock_.back() + lineEndsBetween(bytes_, start, start + kBlock)));
+  }
+  return static_cast<std::uint32_t>(endsBeforeBlock_[block] + lineEndsBetween(bytes_, block * kBlock, offset) + 1);
+}
+
+}  // namespace jactomat

@@ -1,0 +1,27 @@
+#pragma once
+// Line numbers of a file's bytes in little memory: the count of line ends before every 64 KiB block, so
+// that a number costs one count within a block, whatever the number of lines. The blocks are counted as
+// far as the numbers asked for reach.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace jactomat {
+
+class LineNumbers {
+ public:
+  LineNumbers() = default;
+  // `bytes` must outlive this object. A byte-order mark holds no line end, so it changes no number.
+  explicit LineNumbers(std::string_view bytes);
+
+  // 1-based number of the line that holds the byte at `offset` (the last line for an offset past the end).
+  std::uint32_t lineOf(std::size_t offset) const;
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  std::string_view bytes_;
+  mutable std::vector<std::uint32_t> endsBeforeBlock_;  // of the blocks counted so far
+};
+
+}  // namespace jactomat

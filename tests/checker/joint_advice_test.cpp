@@ -1,0 +1,316 @@
+// Advice on joints: each small phrase file shows one rule firing at its line with the exact number of texts
+// it touches, or look-alikes that must not fire; then the count arithmetic, --no-advice and the exit status.
+#include "joint_advice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "checker_fixture.h"
+#include "text_encoding.h"
+
+namespace jactomat {
+namespace {
+
+using Sections = std::vector<std::vector<std::string>>;
+
+// A phrase file of these sections, in order: "[Section N]" on a line, then one fragment a line, "p1=...",
+// "p2=...". A fragment with a blank at either end is written between quotes, which keep it.
+std::string phraseFile(const Sections& sections) {
+  std::string file;
+  for (std::size_t s = 0; s < sections.size(); ++s) {
+    file += "[Section " + std::to_string(s + 1) + "]\n";
+    for (std::size_t p = 0; p < sections[s].size(); ++p) {
+      const std::string& fragment = sections[s][p];
+      const bool blankAtAnEnd = !fragment.empty() && (fragment.front() == ' ' || fragment.back() == ' ');
+      file += "p" + std::to_string(p + 1) + "=" + (blankAtAnEnd ? "\"" + fragment + "\"" : fragment) + "\n";
+    }
+  }
+  return file;
+}
+
+// The advice lines of the checker's output, without the file name.
+std::vector<std::string> adviceLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(": conseil : ") != std::string::npos) lines.push_back(line.substr(line.find(':') + 1));
+  }
+  return lines;
+}
+
+struct AdviceCase {
+  const char* name;
+  Sections sections;
+  std::vector<std::string> expected;  // every advice line, in order
+};
+
+void PrintTo(const AdviceCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<AdviceCase> kRules = {
+    // Elision: every word that elides before every word that takes elision, counted by classes.
+    {"Elision",
+     {{"Il faut de", "Rien ne", "Il sait que", "Jusque", "Ce", "Mais ce"},
+      {"avoir.", "homme.", "il part.", "à la fin.", "est tout.", "héros.", "onze.", "oui.", "y aller."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « avoir » donne « de "
+      "avoir » ; écrire « d'avoir » ou réécrire le fragment (fins : lignes 2, 3, 4 … et 3 autres ; débuts : lignes "
+      "9, 10, 11 … et 3 autres) ; touche 34 textes sur 54"}},
+    {"ElisionOfCeGivesCet",
+     {{"Ce", "Rien"}, {"arbre.", "Pomme."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « Ce » suivi de « arbre » donne « Ce "
+      "arbre » ; écrire « Cet arbre » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 5) ; touche 1 texte "
+      "sur 4"}},
+    {"ElisionOfCeBeforeEtre",
+     {{"Ce", "Rien"}, {"est fini.", "Pomme."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « Ce » suivi de « est » donne « Ce est » "
+      "; écrire « C'est » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 5) ; touche 1 texte sur 4"}},
+    {"AlreadyElidedEnd",
+     {{"Voici l'", "Il sait qu’", "Rien"}, {"avenir.", "école."}},
+     {"2: conseil : élision en fin de fragment entre « Section 1 » et « Section 2 » : « l' » suivi de « avenir » "
+      "donne « l' avenir », car le programme met une espace entre deux fragments ; commencer plutôt les fragments de "
+      "« Section 2 » par le mot élidé (« l'avenir ») (lignes 2 et 3) ; touche 4 textes sur 6"}},
+    {"Contraction",
+     {{"Il parle de", "Il pense à", "Il pense.", "Il dit"}, {"le chat.", "les chiens.", "la vie.", "Lesquels."}},
+     {"2: conseil : contraction manquée entre « Section 1 » et « Section 2 » : « de » suivi de « le » donne « de le "
+      "» ; écrire « du » ou réécrire le fragment (sauf devant un verbe : « de le faire » est juste) (fins : lignes 2 "
+      "et 3 ; débuts : lignes 7 et 8) ; touche 4 textes sur 16",
+      "4: conseil : minuscule après une fin de phrase entre « Section 1 » et « Section 2 » : « pense. » suivi de « le "
+      "» ; écrire « Le » ou finir le fragment sans fin de phrase (fins : ligne 4 ; débuts : lignes 7, 8 et 9) ; "
+      "touche 3 textes sur 16"}},
+    {"ContractionInCapitals",
+     {{"À"}, {"les autres.", "Nous."}},
+     {"2: conseil : contraction manquée entre « Section 1 » et « Section 2 » : « À » suivi de « les » donne « À les "
+      "» ; écrire « Aux » ou réécrire le fragment (sauf devant un verbe : « de le faire » est juste) (fins : ligne 2 ; "
+      "débuts : ligne 4) ; touche 1 texte sur 2"}},
+    // Blanks: the program already puts one space before every fragment.
+    {"TwoBlanksAtAJoint",
+     {{"Il dit ", "Il pense", "Il rit", ""}, {" oui.", "non.", "si."}},
+     {"2: conseil : deux blancs de suite entre « Section 1 » et « Section 2 » : le programme met déjà une espace "
+      "entre deux fragments ; retirer les blancs en trop et remplacer chaque fragment vide par des variantes des "
+      "fragments voisins, avec et sans ce qui est facultatif (fin de fragment : ligne 2 ; fragment vide : ligne 5 ; "
+      "début de fragment : ligne 7) ; touche 8 textes sur 12"}},
+    {"BlankAtTheStartOfTheText",
+     {{" Oui.", "Non.", "Si."}},
+     {"2: conseil : blanc au début du texte : le programme commence déjà chaque texte par une espace ; retirer le "
+      "blanc au début des fragments de « Section 1 » (ligne 2) ; touche 1 texte sur 3"}},
+    {"BlankAtTheEndOfTheText",
+     {{"Il dit", "Elle dit"}, {"Oui. ", "", "Non."}},
+     {"5: conseil : blanc à la fin du texte : retirer le blanc à la fin des fragments de « Section 2 » ; un fragment "
+      "vide de la dernière section laisse le texte finir par l'espace que le programme met avant lui : le remplacer "
+      "par des variantes des fragments de la section précédente (fin de fragment : ligne 5 ; fragment vide : ligne 6) "
+      "; touche 4 textes sur 6"}},
+    {"FragmentOfBlanksOnly",
+     {{"Il dit"}, {"  ", "Oui."}},
+     {"4: conseil : deux blancs de suite entre « Section 1 » et « Section 2 » : le programme met déjà une espace "
+      "entre deux fragments ; retirer les blancs en trop (début de fragment : ligne 4) ; touche 1 texte sur 2",
+      "4: conseil : blanc à la fin du texte : retirer le blanc à la fin des fragments de « Section 2 » (fin de "
+      "fragment : ligne 4) ; touche 1 texte sur 2"}},
+    // Signs: "," and "." come right after a word; ";", ":", "!", "?", "»" after a no-break space.
+    {"DetachedSignAtAJoint",
+     {{"Oui", "Non"}, {", dit-il.", "… dit-il.", "dit-il."}},
+     {"5: conseil : ponctuation détachée entre « Section 1 » et « Section 2 » : le programme met une espace avant "
+      "chaque fragment, le texte aura donc un blanc avant « , » et « … » ; finir plutôt les fragments de « Section 1 "
+      "» par ce signe (lignes 5 et 6) ; touche 4 textes sur 6"}},
+    {"SpacedSignAtAJoint",
+     {{"Oui", "Non"}, {"! Dit-il.", "? Dit-il.", "Dit-il."}},
+     {"5: conseil : signe qui peut partir seul à la ligne entre « Section 1 » et « Section 2 » : « ! » et « ? » en "
+      "début de fragment suit l'espace ordinaire que le programme met entre les fragments, où une ligne peut se couper "
+      "; finir plutôt les fragments de « Section 1 » par ce signe, précédé d'une espace insécable (U+00A0) (lignes 5 et "
+      "6) ; touche 4 textes sur 6"}},
+    {"SignsAfterAnOrdinaryBlank",
+     {{"Vraiment ?", "Il dit « oui ».", "Bref ; voilà.", "Enfin."}},
+     {"2: conseil : signe qui peut partir seul à la ligne dans « Section 1 » : « ; », « ? » et « » » après un blanc "
+      "ordinaire, où une ligne peut se couper ; remplacer ce blanc par une espace insécable (U+00A0) (lignes 2, 3 et 4) "
+      "; touche 3 textes sur 4",
+      "3: conseil : guillemet qui peut rester seul en fin de ligne dans « Section 1 » : « « » suivi d'un blanc "
+      "ordinaire, où une ligne peut se couper ; remplacer ce blanc par une espace insécable (U+00A0) (ligne 3) ; touche "
+      "1 texte sur 4"}},
+    {"GuillemetAtTheEndOfAFragment",
+     {{"Il dit «", "Il dit"}, {"oui ».", "Non."}},
+     {"2: conseil : guillemet qui peut rester seul en fin de ligne entre « Section 1 » et « Section 2 » : « « » en fin "
+      "de fragment est suivi de l'espace ordinaire que le programme met entre les fragments ; commencer plutôt les "
+      "fragments de « Section 2 » par « « » suivi d'une espace insécable (U+00A0) (ligne 2) ; touche 2 textes sur 4",
+      "5: conseil : signe qui peut partir seul à la ligne dans « Section 2 » : « » » après un blanc ordinaire, où une "
+      "ligne peut se couper ; remplacer ce blanc par une espace insécable (U+00A0) (ligne 5) ; touche 2 textes sur 4"}},
+    {"PunctuationAtTheStartOfTheText",
+     {{", bref.", "; bref.", "Bref."}},
+     {"2: conseil : ponctuation au début du texte : des fragments de « Section 1 » commencent par « , » et « ; » ; les "
+      "réécrire pour que le texte commence par un mot (lignes 2 et 3) ; touche 2 textes sur 3"}},
+    // Capitals and final punctuation.
+    {"SmallLetterAtTheStartOfTheText",
+     {{"(bonjour), dit-il.", "Salut.", "élan."}},
+     {"2: conseil : minuscule au début du texte : « bonjour » commence un texte ; écrire « Bonjour », une majuscule "
+      "au début de chaque fragment de « Section 1 » (lignes 2 et 4) ; touche 2 textes sur 3"}},
+    {"SmallLetterAfterAFullStop",
+     {{"Il part.", "Il part…", "Il part"}, {"puis revient.", "Puis revient."}},
+     {"2: conseil : minuscule après une fin de phrase entre « Section 1 » et « Section 2 » : « part. » suivi de « "
+      "puis » ; écrire « Puis » ou finir le fragment sans fin de phrase (fins : lignes 2 et 3 ; débuts : ligne 6) ; "
+      "touche 2 textes sur 6"}},
+    {"NoFinalPunctuation",
+     {{"Il dit", "Elle dit"}, {"oui", "non,", "voilà l'", "«\u00A0non\u00A0!\u00A0»", "Fin."}},
+     {"5: conseil : ponctuation finale manquante à la fin du texte : « oui » finit le texte ; finir les fragments de « "
+      "Section 2 » par « . », « ! », « ? » ou « … » (lignes 5, 6 et 7) ; touche 6 textes sur 10"}},
+};
+
+const std::vector<AdviceCase> kLookAlikes = {
+    {"AspiratedH", {{"Il parle de", "Il parle du"}, {"héros.", "hasard.", "haricots.", "haut-parleur.", "Hongrie."}}, {}},
+    {"WordsEndingLikeOnesThatElide",
+     {{"Le monde", "Elle", "Dis-le", "Presque", "Quelque", "Et de,", "Il dit «\u00A0de\u00A0»"},
+      {"avoir.", "à eux.", "entier."}},
+     {}},
+    {"CeBeforeA", {{"Ce", "Voilà ce"}, {"à quoi je pense."}}, {}},
+    {"NoElisionBeforeOnzeOuiOrAConsonant", {{"Le", "La", "Que"}, {"onze.", "oui.", "yaourt.", "lion."}}, {}},
+    {"RightContractions", {{"Il parle de", "Il pense à"}, {"la vie.", "l'art.", "leurs amis.", "lesquels."}}, {}},
+    {"CapitalsAfterFullStops",
+     {{"Il part.", "Il part\u00A0!", "Des pommes, etc.", "Il a dit «\u00A0non\u00A0!\u00A0»", "Et alors…"},
+      {"Alors.", "«\u00A0Oui\u00A0», dit-il.", "Élan.", "3 fois."}},
+     {}},
+    {"SmallLetterAfterNoFullStop", {{"Chef,", "Il dit\u00A0:", "Il dit"}, {"la suite.", "en effet."}}, {}},
+    {"NoBreakSpacesAndSignsWithoutBlanks",
+     {{"Enfin\u00A0!", "«\u00A0Oui\u00A0»", "Il est 10:30", "Quoi\u00A0?", "Bref\u00A0;"}, {"Voilà.", "C'est tout\u00A0!"}},
+     {}},
+    {"FinalPunctuationBehindClosingMarks",
+     {{"Il dit"}, {"«\u00A0non\u00A0!\u00A0»", "(voir plus haut.)", "«\u00A0Fin.\u00A0»"}},
+     {}},
+    {"ElisionBeforeTheNextFragmentIsKept", {{"Voici"}, {"l'avenir.", "qu'il part.", "l’École."}}, {}},
+};
+
+class JointAdvice : public CheckerFixture, public ::testing::WithParamInterface<AdviceCase> {};
+
+// Every advice line of the file, in order, and nothing else: advice never changes the exit status.
+TEST_P(JointAdvice, IsGivenAtItsLineWithItsCount) {
+  const AdviceCase& c = GetParam();
+  write(phraseFile(c.sections));
+  const CommandRun result = run({});
+  EXPECT_EQ(adviceLines(result.out), c.expected) << result.out;
+  EXPECT_EQ(result.status, 0) << result.out;
+}
+
+std::string caseName(const ::testing::TestParamInfo<AdviceCase>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(Rules, JointAdvice, ::testing::ValuesIn(kRules), caseName);
+INSTANTIATE_TEST_SUITE_P(LookAlikes, JointAdvice, ::testing::ValuesIn(kLookAlikes), caseName);
+
+// The window shows a Windows-1252 file and a UTF-8 file of the same text alike, and so does the advice.
+TEST_F(CheckerFixture, AdviceIsTheSameInBothEncodings) {
+  for (const std::vector<AdviceCase>* cases : {&kRules, &kLookAlikes}) {
+    for (const AdviceCase& c : *cases) {
+      const std::string utf8 = phraseFile(c.sections);
+      write(utf8);
+      const std::vector<std::string> fromUtf8 = adviceLines(run({}).out);
+      const std::string windows1252 = utf8ToWindows1252(utf8);
+      ASSERT_EQ(windows1252ToUtf8(windows1252), utf8) << c.name << ": every character has its Windows-1252 byte";
+      std::string withCrLf;  // as written on Windows
+      for (const char byte : windows1252) withCrLf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+      write(withCrLf);
+      EXPECT_EQ(adviceLines(run({}).out), fromUtf8) << c.name;
+    }
+  }
+}
+
+// Lines are given in file order, whatever the order of the keys; a section whose part reads "erreur" has no
+// joints to advise on.
+TEST_F(CheckerFixture, AdvicePointsAtLinesInFileOrder) {
+  write("[Section 1]\np3=Il parle de\np1=Il dit\np2=Il pense de\n[Section 2]\np1=avoir.\n[Section 3]\np2=x\n"
+        "[Section 4]\np1=rien\n");
+  const CommandRun result = run({});
+  EXPECT_EQ(adviceLines(result.out),
+            std::vector<std::string>(
+                {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « avoir » donne "
+                 "« de avoir » ; écrire « d'avoir » ou réécrire le fragment (fins : lignes 2 et 4 ; débuts : ligne 6) "
+                 "; touche 2 textes sur 3",
+                 "10: conseil : ponctuation finale manquante à la fin du texte : « rien » finit le texte ; finir les "
+                 "fragments de « Section 4 » par « . », « ! », « ? » ou « … » (ligne 10) ; touche 3 textes sur 3"}))
+      << result.out;
+  EXPECT_EQ(result.status, 1) << "the section without p1 is a problem";
+}
+
+TEST(DescribeShare, CountsOrPercentages) {
+  struct Case {
+    std::uint64_t part;
+    std::uint64_t whole;
+    std::optional<std::uint64_t> textCount;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, 6, 6, "touche 1 texte sur 6"},
+      {2, 6, 36, "touche 12 textes sur 36"},
+      {34, 54, 54, "touche 34 textes sur 54"},
+      {6, 6, 6, "touche 6 textes sur 6"},
+      {1, 4, kTextCountTooLongToRead - 4, "touche 249999999999 textes sur 999999999996"},
+      {1, 4, std::nullopt, "touche 25 % des textes (exactement 1 sur 4)"},
+      {6, 8, std::nullopt, "touche 75 % des textes (exactement 3 sur 4)"},
+      {3, 8, std::nullopt, "touche 37,5 % des textes (exactement 3 sur 8)"},
+      {1, 3, std::nullopt, "touche 33,33 % des textes (exactement 1 sur 3)"},
+      {2, 3, std::nullopt, "touche 66,67 % des textes (exactement 2 sur 3)"},
+      {4'000'000, 4'000'000, std::nullopt, "touche tous les textes"},
+      {1, 4'000'000, std::nullopt, "touche moins de 0,01 % des textes (exactement 1 sur 4000000)"},
+      {3'999'999, 4'000'000, std::nullopt, "touche plus de 99,99 % des textes (exactement 3999999 sur 4000000)"},
+      {UINT32_MAX, std::uint64_t{UINT32_MAX} * UINT32_MAX, std::nullopt,
+       "touche moins de 0,01 % des textes (exactement 1 sur 4294967295)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(describeShare(c.part, c.whole, c.textCount), c.expected) << c.part << "/" << c.whole;
+  }
+}
+
+// From a million million texts on, the count is too long to read: shares become percentages with their exact
+// fraction.
+TEST_F(CheckerFixture, ShareOfAHugeFileIsAPercentage) {
+  const auto fileOf = [](int sectionsOfTen, int lastSize) {
+    Sections sections(sectionsOfTen, std::vector<std::string>(10, "Bien"));
+    sections.front()[0] = "bien";
+    sections.push_back(std::vector<std::string>(lastSize, "Fin."));
+    return phraseFile(sections);
+  };
+  write(fileOf(11, 9));  // 9 x 10^11 texts
+  EXPECT_NE(run({}).out.find("(ligne 2) ; touche 90000000000 textes sur 900000000000\n"), std::string::npos);
+  write(fileOf(11, 10));  // 10^12 texts
+  const CommandRun result = run({});
+  EXPECT_NE(result.out.find("(ligne 2) ; touche 10 % des textes (exactement 1 sur 10)\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Textes possibles : 1000000000000\n"), std::string::npos) << result.out;
+}
+
+TEST_F(CheckerFixture, NoAdviceTurnsAdviceOff) {
+  write(phraseFile({{"il parle de"}, {"avoir"}}));
+  const CommandRun advised = run({});
+  EXPECT_EQ(adviceLines(advised.out).size(), 3u) << advised.out;
+  EXPECT_NE(advised.out.find("Bilan : aucun problème, 3 conseils\n"), std::string::npos) << advised.out;
+
+  const CommandRun quiet = run({"--no-advice"});
+  EXPECT_EQ(quiet.out.find("conseil"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("Bilan : aucun problème\n"), std::string::npos) << quiet.out;
+  EXPECT_NE(run({"--help"}).out.find("--no-advice"), std::string::npos);
+}
+
+// Advice is no problem: a file with only advice exits with 0, and one with problems with 1, either way.
+TEST_F(CheckerFixture, AdviceDoesNotChangeTheExitStatus) {
+  for (const auto& [file, status] : std::vector<std::pair<std::string, int>>{
+           {phraseFile({{"il parle de"}, {"avoir"}}), 0},
+           {phraseFile({{"il parle de"}, {"avoir"}}) + "p3=jamais\n", 1},
+       }) {
+    write(file);
+    const CommandRun advised = run({});
+    EXPECT_FALSE(adviceLines(advised.out).empty()) << advised.out;
+    EXPECT_EQ(advised.status, status) << advised.out;
+    EXPECT_EQ(run({"--no-advice"}).status, status);
+  }
+}
+
+TEST_F(CheckerFixture, SamplePhraseFileGivesNoAdvice) {
+  std::ifstream in(SAMPLE_PHRASE_FILE, std::ios::binary);
+  write({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  const CommandRun result = run({});
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(adviceLines(result.out), std::vector<std::string>()) << result.out;
+}
+
+}  // namespace
+}  // namespace jactomat

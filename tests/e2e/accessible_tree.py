@@ -1,0 +1,112 @@
+"""Reads a running program as a screen reader does, through the accessibility bus.
+
+Usage:
+  accessible_tree.py dump APPLICATION [SECONDS]
+      Waits up to SECONDS (default 10) for the application, then prints its accessible objects depth
+      first, one a line: indentation, role, name and description, separated by " | ".
+  accessible_tree.py press APPLICATION NAME
+      Carries out the press action of the push button named NAME.
+  accessible_tree.py text APPLICATION NAME
+      Prints the whole text of the text object named NAME.
+  accessible_tree.py menu APPLICATION COMMAND...
+      Runs COMMAND (which should open a menu of the application and move to its first entry), then
+      prints the entries of the menu that a screen reader is taken into, one a line. Menus are not in
+      the application's tree: they are met by following the focus, as a screen reader does.
+Exits with 1 when the application or the object is not found.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+
+def find_application(name, seconds):
+    deadline = time.monotonic() + seconds
+    while True:
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.name == name and application.childCount > 0:
+                return application
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(0.1)
+
+
+def walk(node, depth=0):
+    yield depth, node
+    for child in node:
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def find(application, role, name):
+    for _, node in walk(application):
+        if node.getRole() == role and node.name == name:
+            return node
+    return None
+
+
+def menu_entries(application_name, command):
+    """The entries of the menu whose entry first takes the focus after `command` runs."""
+    found = []
+
+    def on_focus(event):
+        source = event.source
+        if found or not event.detail1 or source is None:
+            return
+        if source.getRole() not in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM):
+            return
+        if source.getApplication().name != application_name:
+            return
+        found.extend(child.name for child in source.parent if child is not None
+                     and child.getRole() != pyatspi.ROLE_SEPARATOR)
+        pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.timeout_add(200, lambda: subprocess.run(command, check=True) and False)
+    GLib.timeout_add(15000, lambda: pyatspi.Registry.stop() or False)
+    pyatspi.Registry.start()
+    return found
+
+
+def main():
+    command, application_name = sys.argv[1], sys.argv[2]
+    seconds = float(sys.argv[3]) if command == "dump" and len(sys.argv) > 3 else 10.0
+    application = find_application(application_name, seconds)
+    if application is None:
+        print(f"no application {application_name}", file=sys.stderr)
+        return 1
+    if command == "dump":
+        for depth, node in walk(application):
+            print("  " * depth + " | ".join([node.getRoleName(), node.name or "", node.description or ""]))
+        return 0
+    if command == "menu":
+        entries = menu_entries(application_name, sys.argv[3:])
+        for entry in entries:
+            print(entry)
+        return 0 if entries else 1
+    name = sys.argv[3]
+    if command == "press":
+        button = find(application, pyatspi.ROLE_PUSH_BUTTON, name)
+        if button is None:
+            print(f"no button {name}", file=sys.stderr)
+            return 1
+        action = button.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        action.doAction(names.index("Press") if "Press" in names else 0)
+        return 0
+    if command == "text":
+        box = find(application, pyatspi.ROLE_TEXT, name)
+        if box is None:
+            print(f"no text {name}", file=sys.stderr)
+            return 1
+        text = box.queryText()
+        print(text.getText(0, text.characterCount))
+        return 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())

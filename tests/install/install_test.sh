@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# `cmake --install` under a prefix with spaces and odd characters: every file where it belongs, a
+# valid desktop entry whose command, read as a desktop reads it, is the installed launcher, the manual
+# pages found by man, the README, and an SVG icon that shows the same picture as the PNG ones.
+set -euo pipefail
+build=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix="$work/pré fix \$HOME 'q' (1)"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log" >&2; fail "install failed"; }
+
+app=org.example.jactomat
+expected=(
+  "games/jactomat" "games/jactomat-launcher" "bin/jactomat-check"
+  "share/applications/$app.desktop" "share/metainfo/$app.metainfo.xml"
+  "share/icons/hicolor/scalable/apps/$app.svg"
+  "share/jactomat/jactomat.ini"
+  "share/man/man6/jactomat.6.gz" "share/man/man6/jactomat-launcher.6.gz" "share/man/man1/jactomat-check.1.gz"
+  "share/doc/jactomat/README.md"
+)
+for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$app.png"); done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) ||
+  fail "the installed files differ from the expected list (< expected, > installed)"
+for program in games/jactomat games/jactomat-launcher bin/jactomat-check; do
+  [ -x "$prefix/$program" ] || fail "$program is not executable"
+done
+grep -qF "$prefix/share/applications/$app.desktop" "$build/install_manifest.txt" ||
+  fail "the desktop entry is missing from the install manifest"
+
+# The desktop entry, as desktops read it.
+entry="$prefix/share/applications/$app.desktop"
+desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
+/usr/bin/python3 "$here/desktop_command.py" "$entry" >"$work/command" || fail "no command in the desktop entry"
+[ "$(cat "$work/command")" = "$prefix/games/jactomat-launcher" ] ||
+  fail "the desktop entry runs '$(cat "$work/command")'"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" >/dev/null ||
+  fail "the installed AppStream metadata is not valid"
+
+# The manual pages, as man finds them (the launcher's page is the program's).
+for page in jactomat jactomat-check jactomat-launcher; do
+  MANWIDTH=100 man -M "$prefix/share/man" "$page" >"$work/$page.txt" 2>"$work/man.err" || fail "man $page: $(cat "$work/man.err")"
+done
+grep -q '^JACTOMAT(6)' "$work/jactomat.txt" || fail "man jactomat does not show jactomat(6)"
+grep -q '^JACTOMAT-CHECK(1)' "$work/jactomat-check.txt" || fail "man jactomat-check does not show jactomat-check(1)"
+cmp -s "$work/jactomat.txt" "$work/jactomat-launcher.txt" || fail "man jactomat-launcher does not show jactomat(6)"
+grep -q 'Documents/Jactomat' "$work/jactomat.txt" || fail "jactomat(6) does not say where the Jactomat folder is"
+
+# The scalable icon draws the same picture as the 64-pixel one.
+rsvg-convert -w 64 -h 64 "$prefix/share/icons/hicolor/scalable/apps/$app.svg" -o "$work/svg64.png" ||
+  fail "the SVG icon does not render"
+difference=$(compare -metric RMSE "$work/svg64.png" "$prefix/share/icons/hicolor/64x64/apps/$app.png" null: 2>&1 |
+  sed 's/.*(\(.*\))/\1/') || true
+awk -v d="$difference" 'BEGIN { exit !(d < 0.03) }' || fail "the SVG icon differs from the PNG one (RMSE $difference)"
+for size in 16 32 48 64 128 256; do
+  [ "$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/$app.png")" = "${size}x${size}" ] ||
+    fail "the ${size}-pixel icon has another size"
+done
+echo "PASS: cmake --install puts every file in place; the desktop entry runs the installed launcher; man shows both pages"

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# `make deb`'s package: its metadata and file list, lintian's verdict (no error; the warnings are
+# shown), apt's dependency resolution, then installed with dpkg into a throw-away root as a user
+# would: the installed menu entry's command opens the window, the checker runs, both manual pages
+# show; removing the package leaves the user's Jactomat folder and jact.txt alone.
+set -euo pipefail
+build=$(realpath "$1")
+version=$2
+host=$3
+here=$(cd "$(dirname "$0")" && pwd)
+program=unused
+source "$here/../e2e/x_session.sh"
+
+cmake --build "$build" --target deb >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "make deb failed"; }
+architecture=$(dpkg --print-architecture)
+deb="$build/jactomat_${version}_${architecture}.deb"
+[ -f "$deb" ] || fail "no $deb"
+
+# Metadata.
+field() { dpkg-deb -f "$deb" "$1"; }
+expect_field() { [ "$(field "$1")" = "$2" ] || fail "$1 is '$(field "$1")', expected '$2'"; }
+expect_field Package jactomat
+expect_field Version "$version"
+expect_field Architecture "$architecture"
+expect_field Section games
+expect_field Priority optional
+expect_field Homepage "http://$host/"
+expect_field Recommends "xdg-utils, xdg-user-dirs"
+[ -n "$(field Maintainer)" ] && [ "$(field Installed-Size)" -gt 0 ] || fail "no maintainer or installed size"
+depends=$(field Depends | tr -d ' ' | tr ',' '\n' | sed 's/(.*//')
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libfontconfig1 \
+  qt6-qpa-plugins qt6-translations-l10n fonts-comic-neue fonts-liberation; do
+  grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
+done
+description=$(field Description)
+[ "$(head -n 1 <<<"$description")" = "random texts from your own phrase file, in French" ] || fail "short description: $(head -n 1 <<<"$description")"
+grep -q 'Le Jactomat Universel est pour vous' <<<"$description" || fail "the long description has no French sentence"
+grep -q 'Documents/Jactomat' <<<"$description" || fail "the long description does not tell where the files go"
+
+# Files: the exact list, all root's, modes as Debian expects, binaries stripped.
+app=org.example.jactomat
+expected=(
+  "-rwxr-xr-x ./usr/games/jactomat" "-rwxr-xr-x ./usr/games/jactomat-launcher" "-rwxr-xr-x ./usr/bin/jactomat-check"
+  "-rw-r--r-- ./usr/share/applications/$app.desktop" "-rw-r--r-- ./usr/share/metainfo/$app.metainfo.xml"
+  "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/$app.svg"
+  "-rw-r--r-- ./usr/share/jactomat/jactomat.ini"
+  "-rw-r--r-- ./usr/share/man/man6/jactomat.6.gz" "-rw-r--r-- ./usr/share/man/man6/jactomat-launcher.6.gz"
+  "-rw-r--r-- ./usr/share/man/man1/jactomat-check.1.gz"
+  "-rw-r--r-- ./usr/share/doc/jactomat/README.md" "-rw-r--r-- ./usr/share/doc/jactomat/changelog.gz"
+  "-rw-r--r-- ./usr/share/doc/jactomat/copyright"
+)
+for size in 16 32 48 64 128 256; do expected+=("-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/$app.png"); done
+dpkg-deb -c "$deb" >"$work/contents"
+diff <(printf '%s\n' "${expected[@]}" | sort) <(awk '$1 !~ /^d/ { print $1, $6 }' "$work/contents" | sort) ||
+  fail "the package's files differ from the expected list (< expected, > packaged)"
+if awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' "$work/contents" | grep .; then fail "a folder is not drwxr-xr-x"; fi
+if awk '$2 != "root/root"' "$work/contents" | grep .; then fail "a file is not owned by root"; fi
+dpkg-deb -x "$deb" "$work/unpacked"
+for binary in usr/games/jactomat usr/bin/jactomat-check; do
+  if readelf -S "$work/unpacked/$binary" | grep -E '\.(symtab|debug_)'; then fail "$binary is not stripped"; fi
+  if readelf -d "$work/unpacked/$binary" | grep -E 'RPATH|RUNPATH'; then fail "$binary has a library search path"; fi
+done
+gzip -t "$work/unpacked/usr/share/doc/jactomat/changelog.gz" || fail "the changelog is not compressed"
+
+# Lintian: no error. Its remaining words are shown.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>"$work/lintian.err" || true
+cat "$work/lintian.txt"
+if grep '^E:' "$work/lintian.txt" >&2; then fail "lintian reports errors"; fi
+if [ -s "$work/lintian.err" ] && grep -v 'root privileges' "$work/lintian.err" >&2; then fail "lintian failed"; fi
+
+# apt finds every dependency (a simulation: nothing is installed on this machine).
+apt-get install -s -q "$deb" >"$work/apt.txt" 2>&1 || { cat "$work/apt.txt" >&2; fail "apt cannot install the package"; }
+
+# Installed by dpkg into a throw-away root that knows this machine's packages, so that dpkg checks
+# the dependencies against them (the programs then run on this machine's libraries).
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+cp /var/lib/dpkg/status "$root/var/lib/dpkg/status"
+touch "$root/var/lib/dpkg/available"
+dpkg --root="$root" --log=/dev/null -i "$deb" >"$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt" >&2; fail "dpkg could not install the package"; }
+
+"$root/usr/bin/jactomat-check" --version | grep -qx "jactomat-check (Jactomat Universel) $version" || fail "the checker does not start"
+"$root/usr/bin/jactomat-check" "$root/usr/share/jactomat/jactomat.ini" >/dev/null || fail "the checker finds fault with the sample"
+for page in jactomat jactomat-check; do
+  man -M "$root/usr/share/man" "$page" >/dev/null 2>&1 || fail "man $page does not show the installed page"
+done
+
+# The installed menu entry's command, taken into the throw-away root, opens the window.
+/usr/bin/python3 "$here/desktop_command.py" "$root/usr/share/applications/$app.desktop" >"$work/command"
+[ "$(cat "$work/command")" = /usr/games/jactomat-launcher ] || fail "the menu entry runs '$(cat "$work/command")'"
+start_x_server
+home="$root/home/alice"
+mkdir -p "$home"
+(cd / && HOME="$home" exec "$root$(cat "$work/command")") >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Le Jactomat Universel v1\.0$' | head -n 1) ||
+  fail "the installed menu entry's command did not open the window"
+[ "$(readlink "/proc/$program_pid/cwd")" = "$home/Jactomat" ] || fail "the program works in $(readlink "/proc/$program_pid/cwd")"
+cmp -s "$root/usr/share/jactomat/jactomat.ini" "$home/Jactomat/jactomat.ini" || fail "the sample was not copied"
+click_quit
+wait_for_program_end "quit did not end the program"
+program_pid=
+
+# Removing the package leaves the user's files.
+printf 'mes textes\r\n' >"$home/Jactomat/jact.txt"
+dpkg --root="$root" --log=/dev/null --purge jactomat >"$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt" >&2; fail "dpkg could not remove the package"; }
+[ ! -e "$root/usr/games/jactomat" ] && [ ! -e "$root/usr/share/jactomat" ] || fail "the package's files are still there"
+[ -f "$home/Jactomat/jactomat.ini" ] && [ "$(cat "$home/Jactomat/jact.txt")" = $'mes textes\r' ] ||
+  fail "removing the package touched the user's Jactomat folder"
+echo "PASS: the package's metadata and files are right, lintian finds no error, it installs, runs and removes cleanly"
