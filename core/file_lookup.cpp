@@ -14,10 +14,12 @@
 namespace jactomat {
 namespace {
 
+using Filter = std::function<bool(const std::filesystem::path&)>;
+
 // The entry of `folder` named `name` without regard to letter case: `name` itself when it is there,
-// otherwise the first in byte order; nullopt when there is none.
+// otherwise the first in byte order that `accept` (when given) accepts; nullopt when there is none.
 std::optional<std::string> matchingEntry(const std::filesystem::path& folder, std::string_view name,
-                                         SystemCalls& system = realSystemCalls()) {
+                                         SystemCalls& system = realSystemCalls(), const Filter& accept = {}) {
   const std::string dirName = folder.empty() ? std::string(".") : folder.string();
   std::unique_ptr<DIR, int (*)(DIR*)> dir(system.opendir(dirName.c_str()), &::closedir);
   if (!dir) return std::nullopt;
@@ -25,7 +27,8 @@ std::optional<std::string> matchingEntry(const std::filesystem::path& folder, st
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view candidate = entry->d_name;
     if (candidate == name) return std::string(name);
-    if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best)) best = std::string(candidate);
+    if (!equalsIgnoringCase(candidate, name) || (best && candidate >= *best)) continue;
+    if (!accept || accept(folder / candidate)) best = std::string(candidate);
   }
   return best;
 }
@@ -45,10 +48,15 @@ std::int64_t settledBefore() {
 }  // namespace
 
 std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, std::string_view name) {
+  return findIgnoringCase(folder, name, {});
+}
+
+std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, std::string_view name,
+                                       const Filter& acceptOtherSpelling) {
   std::filesystem::path exact = folder / std::string(name);
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
-  const auto entry = matchingEntry(folder, name);
+  const auto entry = matchingEntry(folder, name, realSystemCalls(), acceptOtherSpelling);
   return entry ? folder / *entry : exact;
 }
 

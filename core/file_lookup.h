@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ namespace jactomat {
 // The path of the entry named `name` in `folder`, or of the first (in byte order) entry whose name
 // matches it without regard to letter case; the exact path when there is neither.
 std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, std::string_view name);
+
+// The same, where an entry of another spelling counts only when `acceptOtherSpelling` accepts its path.
+std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, std::string_view name,
+                                       const std::function<bool(const std::filesystem::path&)>& acceptOtherSpelling);
 
 // A file looked up for reading, and what the system says of it.
 struct FoundFile {

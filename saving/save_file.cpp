@@ -1,212 +1,174 @@
 #include "save_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
-#include <thread>
 
+#include "file_calls.h"
 #include "file_lookup.h"
 #include "io_error.h"
+#include "new_save_file.h"
+#include "save_journal.h"
 #include "text_encoding.h"
 
 namespace jactomat {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using namespace saving;
 
 constexpr std::string_view kLineEnd = "\r\n";
 // A save gives up when the file keeps vanishing or appearing under it this many times.
 constexpr int kAttempts = 8;
-constexpr std::chrono::milliseconds kLockPollInterval{10};
+// What a save reports for a name that leads to something it may not write to: a FIFO, a device, a socket.
+constexpr int kNotAFileCode = 5;
 
-[[noreturn]] void fail(int systemError) { throw IoError::fromSystemError(systemError); }
-
-class FileDescriptor {
- public:
-  FileDescriptor(SystemCalls& system, int fd) : system_(system), fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) system_.close(fd_);
-  }
-  bool valid() const { return fd_ >= 0; }
-  int get() const { return fd_; }
-
- private:
-  SystemCalls& system_;
-  int fd_;
-};
-
-std::filesystem::path folderForSystem(const std::filesystem::path& folder) {
-  return folder.empty() ? std::filesystem::path(".") : folder;
+// The save file of `folder`: "jact.txt", or when nothing has that exact name, the first entry whose name
+// matches it without regard to letter case and that is not a folder (a folder named "JACT.TXT" is
+// skipped; one named exactly "jact.txt" stays in the way and the save reports it).
+std::filesystem::path findSaveFile(SystemCalls& system, const std::filesystem::path& folder) {
+  return findIgnoringCase(folder, kSaveFileName, [&system](const std::filesystem::path& candidate) {
+    struct stat status {};
+    return system.stat(candidate.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+  });
 }
 
-// Opens an existing file for appending. A FIFO without a reader fails at once instead of blocking.
-int openForAppend(SystemCalls& system, const std::filesystem::path& file) {
+// Opens the existing save file for appending: -1 with errno set when there is none or it cannot be
+// opened. Anything but a regular file (or a link to one) is refused before it is opened, and once more
+// after, should it have been swapped meanwhile, so a FIFO or a device never blocks a save nor takes a text.
+int openExisting(SystemCalls& system, const std::filesystem::path& file) {
+  struct stat status {};
+  if (system.stat(file.c_str(), &status) != 0) return -1;
+  if (S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) throw IoError(kNotAFileCode);
   const int fd = system.open(file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) return fd;
+  if (fd < 0) return -1;
+  FileDescriptor guard(system, fd);
+  if (system.fstat(fd, &status) != 0) fail(errno);
+  if (!S_ISREG(status.st_mode)) throw IoError(kNotAFileCode);
   const int flags = system.fcntl(fd, F_GETFL, 0);
   if (flags >= 0) system.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
+  return guard.release();
 }
 
-void lockWithin(SystemCalls& system, int fd, std::chrono::milliseconds timeout) {
-  const auto deadline = SteadyClock::now() + timeout;
-  for (;;) {
-    if (system.flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) fail(errno);
-    const auto now = SteadyClock::now();
-    if (now >= deadline) throw IoError(kSharingViolationCode);
-    std::this_thread::sleep_for(std::min<SteadyClock::duration>(kLockPollInterval, deadline - now));
-  }
-}
-
-// Takes the lock of a file that no other save can be holding for long: 0, or the system's error number.
-int lockNew(SystemCalls& system, int fd) {
-  while (system.flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
-bool isSameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether `file` still names the open file `fd`: another save may have removed it or a user may have
-// replaced it while this one waited for the lock.
-bool stillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file) {
-  struct stat opened {};
-  struct stat named {};
-  return system.fstat(fd, &opened) == 0 && system.stat(file.c_str(), &named) == 0 && isSameFile(opened, named);
-}
-
-// 0 on success, otherwise the system's error number.
-int writeAll(SystemCalls& system, int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = system.write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+// Reads `length` bytes of `file` from `offset` through a descriptor of its own (the save's is for
+// writing only), checking that it is the same file as `opened`.
+ReadFileBytes fileReader(SystemCalls& system, const std::filesystem::path& file, const struct stat& opened) {
+  return [&system, file, opened](std::uint64_t offset, std::size_t length) -> std::optional<std::string> {
+    FileDescriptor fd(system, system.open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    struct stat status {};
+    if (!fd.valid() || system.fstat(fd.get(), &status) != 0 || !isSameFile(status, opened)) return std::nullopt;
+    std::string bytes(length, '\0');
+    std::size_t done = 0;
+    while (done < length) {
+      const ssize_t n = system.pread(fd.get(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail(errno);
+      if (n == 0) return std::nullopt;
+      done += static_cast<std::size_t>(n);
     }
-    if (written == 0) return EIO;
-    data.remove_prefix(static_cast<std::size_t>(written));
+    return bytes;
+  };
+}
+
+enum class Mended { Nothing, FileRemoved };
+
+// Mends the open, locked save file `fd` as the journal's record says, if it holds one. Raises IoError
+// when it cannot.
+Mended mendFromJournal(SystemCalls& system, SaveJournal& journal, const std::filesystem::path& file, int fd) {
+  const auto entry = journal.read();
+  if (!entry) return Mended::Nothing;
+  struct stat status {};
+  if (system.fstat(fd, &status) != 0) fail(errno);
+  switch (decideMend(*entry, status, fileReader(system, file, status))) {
+    case Mend::Keep:
+      return Mended::Nothing;
+    case Mend::CutBack: {
+      int error = truncateTo(system, fd, static_cast<off_t>(entry->formerLength));
+      if (error == 0) error = syncFile(system, fd);
+      if (error != 0) fail(error);
+      return Mended::Nothing;
+    }
+    case Mend::RemoveFile:
+      if (stillNamedBy(system, fd, file) && system.unlink(file.c_str()) != 0) fail(errno);
+      if (const int error = syncFolder(system, file.parent_path()); error != 0) fail(error);
+      return Mended::FileRemoved;
   }
-  return 0;
+  return Mended::Nothing;
 }
 
-int syncFile(SystemCalls& system, int fd) {
-  while (system.fsync(fd) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
-int writeAndSync(SystemCalls& system, int fd, std::string_view data) {
-  const int error = writeAll(system, fd, data);
-  return error != 0 ? error : syncFile(system, fd);
-}
-
-// Makes a new entry of the folder last: 0, or the system's error number. A folder that cannot be
-// opened, or a file system that does not sync folders, leaves it to the system.
-int syncFolder(SystemCalls& system, const std::filesystem::path& folder) {
-  FileDescriptor dir(system, system.open(folderForSystem(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (!dir.valid()) return 0;
-  const int error = syncFile(system, dir.get());
-  return (error == EINVAL || error == EROFS) ? 0 : error;
-}
-
-// Removes `file` if it still names the open file `fd`; nothing else is ever removed.
-void removeIfStillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file) {
-  if (stillNamedBy(system, fd, file)) system.unlink(file.c_str());
-}
-
-// Appends `data` to the open, locked file `fd`. On failure a regular file is cut back to the length it
-// had; a device or a pipe cannot take anything back and is never truncated.
-void appendLocked(SystemCalls& system, int fd, std::string_view data) {
+// Appends `text` to the open, locked file `fd`, recorded in the journal when there is one. On failure
+// the file is cut back to the length it had.
+void appendRecorded(SystemCalls& system, SaveJournal* journal, int fd, std::string_view text) {
   struct stat before {};
   if (system.fstat(fd, &before) != 0) fail(errno);
-  const bool regular = S_ISREG(before.st_mode);
-  int error = writeAll(system, fd, data);
-  if (error == 0 && regular) error = syncFile(system, fd);
-  if (error == 0) return;
-  if (regular) {
-    // Should this fail too, the error that stopped the save is still the one to report.
-    while (system.ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
+  if (journal) {
+    JournalEntry entry = journalEntryFor(JournalEntry::Kind::Append, text, static_cast<std::uint64_t>(before.st_size));
+    entry.knowsFile = true;
+    entry.device = before.st_dev;
+    entry.inode = before.st_ino;
+    try {
+      journal->write(entry);
+    } catch (...) {
+      journal->remove();
+      throw;
     }
-    syncFile(system, fd);
   }
-  fail(error);
-}
-
-std::filesystem::path temporaryName(const std::filesystem::path& folder) {
-  std::random_device random;
-  char suffix[17];
-  std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
-  return folder / ("." + std::string(kSaveFileName) + "." + suffix);
-}
-
-// A new file made in place, for file systems without hard links: another save may see it empty for an
-// instant, before its banner is written.
-bool createInPlace(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
-                   std::string_view data) {
-  FileDescriptor fd(system,
-                    system.open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
-  if (!fd.valid()) {
-    if (errno == EEXIST) return false;
-    fail(errno);
-  }
-  int error = lockNew(system, fd.get());
-  if (error == 0) error = writeAndSync(system, fd.get(), data);
-  if (error == 0) error = syncFolder(system, folder);
+  int error = writeAll(system, fd, text);
+  if (error == 0) error = syncFile(system, fd);
   if (error != 0) {
-    removeIfStillNamedBy(system, fd.get(), file);
+    // Should the cut fail too, the error that stopped the save is still the one to report, and the
+    // record stays for the next save to mend the file.
+    if (truncateTo(system, fd, before.st_size) == 0 && syncFile(system, fd) == 0 && journal) journal->remove();
     fail(error);
   }
-  return true;
+  if (journal) journal->remove();
 }
 
-// Creates `file` holding `data`, unless a file of that name appears first: false then, and nothing is
-// written. The content is written and synced under a hidden name, then linked to `file` in one step that
-// fails when the name is taken, so no other save ever sees the new file incomplete.
-bool createWith(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
-                std::string_view data) {
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (int tries = 0; fd < 0 && tries < kAttempts; ++tries) {
-    temporary = temporaryName(folder);
-    fd = system.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) fail(errno);
-  }
-  if (fd < 0) fail(EEXIST);
-  FileDescriptor guard(system, fd);
+enum class Appended { Done, JournalBusy, FileRemoved };
 
-  // Held from before the file has its name, so a save that opens it at once waits for this one.
-  int error = lockNew(system, fd);
-  if (error == 0) error = writeAndSync(system, fd, data);
-  if (error != 0) {
-    system.unlink(temporary.c_str());
-    fail(error);
+// The part of a save that runs under the save file's lock: mend what a save cut off left, then append.
+Appended appendLocked(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
+                      int fd, std::string_view text) {
+  SaveJournal journal(system, folder);
+  const SaveJournal::Access access = journal.take();
+  if (access == SaveJournal::Access::Busy) return Appended::JournalBusy;
+  const bool recorded = access == SaveJournal::Access::Held;
+  if (recorded) {
+    Mended mended;
+    try {
+      mended = mendFromJournal(system, journal, file, fd);
+    } catch (const IoError&) {
+      // Reported once: should the cause last (an append-only file), the saves after this one go on.
+      journal.remove();
+      throw;
+    }
+    if (mended == Mended::FileRemoved) {
+      journal.remove();
+      return Appended::FileRemoved;
+    }
   }
-  if (system.link(temporary.c_str(), file.c_str()) != 0) {
-    error = errno;
-    system.unlink(temporary.c_str());
-    if (error == EEXIST) return false;
-    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) return createInPlace(system, folder, file, data);
-    fail(error);
+  if (text.empty()) {
+    if (recorded) journal.remove();
+    return Appended::Done;
   }
-  system.unlink(temporary.c_str());
-  if (error = syncFolder(system, folder); error != 0) {
-    removeIfStillNamedBy(system, fd, file);
-    fail(error);
+  appendRecorded(system, recorded ? &journal : nullptr, fd, text);
+  return Appended::Done;
+}
+
+// A record found once the save has made the file is about a file that no longer has the name (removed
+// or renamed after a crash): it goes, unless a save is at work on it.
+void dropStaleJournal(SystemCalls& system, const std::filesystem::path& folder) {
+  if (!journalExists(system, folder)) return;
+  SaveJournal journal(system, folder);
+  try {
+    if (journal.take() == SaveJournal::Access::Held) journal.remove();
+  } catch (const IoError&) {
+    // The text is saved; the record is dropped at the next save.
   }
-  return true;
 }
 
 std::string joinRows(std::span<const std::string> rows) {
@@ -226,25 +188,45 @@ std::string joinRows(std::span<const std::string> rows) {
 void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows,
                       std::string_view banner, const SaveOptions& options) {
   SystemCalls& system = *options.system;
+  const Deadline deadline = SteadyClock::now() + options.lockTimeout;
   const std::string text = joinRows(rows);
+  removeLeftovers(system, folder, false);
   int lastError = ENOENT;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    const std::filesystem::path file = findIgnoringCase(folder, kSaveFileName);
-    FileDescriptor fd(system, openForAppend(system, file));
+  for (int attempt = 0; attempt < kAttempts;) {
+    const std::filesystem::path file = findSaveFile(system, folder);
+    FileDescriptor fd(system, openExisting(system, file));
     if (fd.valid()) {
-      if (text.empty()) return;
-      lockWithin(system, fd.get(), options.lockTimeout);
-      if (!stillNamedBy(system, fd.get(), file)) continue;
-      appendLocked(system, fd.get(), text);
-      return;
+      if (text.empty() && !journalExists(system, folder)) return;
+      lockSaveFile(system, fd.get(), deadline);
+      if (!stillNamedBy(system, fd.get(), file)) {
+        ++attempt;
+        continue;
+      }
+      switch (appendLocked(system, folder, file, fd.get(), text)) {
+        case Appended::Done:
+          return;
+        case Appended::JournalBusy:
+          // Another save is at work on the journal (one making the file in place): it is let go on.
+          fd.close();
+          pauseBeforeRetry(deadline);
+          continue;
+        case Appended::FileRemoved:
+          ++attempt;
+          continue;
+      }
     }
     lastError = errno;
     // Anything but a missing file (a folder in the way included) stops the save. A name that does not
     // lead to a file (a dangling link) cannot be created either: it ends as a missing file.
     if (lastError != ENOENT) fail(lastError);
+    removeLeftovers(system, folder, true);
     std::string whole(banner);
     whole += text;
-    if (createWith(system, folder, folder / kSaveFileName, whole)) return;
+    if (createSaveFile(system, folder, folder / kSaveFileName, whole, deadline)) {
+      dropStaleJournal(system, folder);
+      return;
+    }
+    ++attempt;
   }
   fail(lastError);
 }

@@ -15,7 +15,7 @@ namespace jactomat {
 inline constexpr std::string_view kSaveFileName = "jact.txt";
 
 struct SaveOptions {
-  // How long a save waits for another program that is saving to the same file.
+  // How long a save waits, in all, for other programs that hold the file or the journal.
   std::chrono::milliseconds lockTimeout{2000};
   // Through which the save reaches the file.
   SystemCalls* system = &realSystemCalls();
@@ -23,14 +23,17 @@ struct SaveOptions {
 
 // Appends `rows` (Windows-1252 bytes, each written followed by CR LF) to the save file of `folder` (an
 // empty path is the current folder). The save file is "jact.txt", or when no entry has that exact name,
-// the first one whose name matches it without regard to letter case. When there is none, the file is
-// created holding `banner` (Windows-1252 bytes, see saveFileBanner) and then the rows; an existing file,
-// even an empty one, keeps every byte and gets the rows right after its last one.
+// the first one whose name matches it without regard to letter case and that is no folder. When there is
+// none, the file is created holding `banner` (Windows-1252 bytes, see saveFileBanner) and then the rows;
+// an existing file, even an empty one, keeps every byte and gets the rows right after its last one.
+// Anything but a regular file, or a link to one, is refused with code 5 before anything is written.
 //
 // A save is whole or not at all, and on disk before this returns: on any failure the file is cut back to
-// the length it had (a file the save created is removed) and IoError is raised. Saves of several programs
-// to one file never interleave; when another one holds the file longer than options.lockTimeout, the save
-// fails with code 32.
+// the length it had (a file the save created is removed) and IoError is raised. A save cut off by a crash
+// is undone by the next one, which first mends the file from the save journal (save_journal.h) and
+// removes the hidden files a first save cut off left (new_save_file.h). Saves of several programs to one
+// file never interleave; when another program holds the file locked (flock or fcntl record locks) longer
+// than options.lockTimeout, the save fails with code 32.
 void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows,
                       std::string_view banner, const SaveOptions& options = {});
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Saves that fail, worked as a person would: the real program under Xvfb, started with a file-size
-# limit of 1 KiB, in a folder where jact.txt is a link to a full device. Each copy click shows the
-# error in a message box, read here as a screen reader reads it, and the program goes on: a full
-# disk, then a save beyond the size limit. The text is on the clipboard all the same, and once the
-# limit is lifted the next click saves.
+# limit of 1 KiB, in a folder where jact.txt is first a FIFO that another program holds open and never
+# reads, then a link to a file on a full disk (a small file system mounted for the test, when run as
+# root). Each copy click shows the error in a message box, read here as a screen reader reads it, and
+# the program goes on: a FIFO, a full disk, then a save beyond the size limit. The text is on the
+# clipboard all the same, and once the limit is lifted the next click saves.
 set -euo pipefail
 # A private D-Bus session with its own accessibility bus, as on a desktop with a screen reader.
 if [ -z "${JACTOMAT_E2E_SESSION:-}" ]; then
@@ -14,6 +15,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 start_x_server
 start_accessibility_bus
+
+full_disk=
+cleanup_more() {
+  [ -n "$full_disk" ] && umount -l "$full_disk" 2>/dev/null || true
+  exec 3>&- 2>/dev/null || true
+}
 
 # Clicks copy and checks the message box's title and text.
 copy_shows() {
@@ -35,7 +42,9 @@ fragment=$(printf 'Un texte \xe0 garder, %.0s' $(seq 12))
 fragment=${fragment% }
 printf '[Section 1]\r\np1=%s\r\n' "$fragment" >"$folder/jactomat.ini"
 text=" $(printf '%s' "$fragment" | iconv -f WINDOWS-1252 -t UTF-8)"
-ln -s /dev/full "$folder/jact.txt"
+# A FIFO that this script holds open, as a program reading it would, and never reads.
+mkfifo "$folder/jact.txt"
+exec 3<>"$folder/jact.txt"
 
 size_limit=$(prlimit --pid $$ --fsize --noheadings --raw --output SOFT)
 start_program_in "$folder" prlimit --fsize=1024: --
@@ -43,11 +52,28 @@ empty=$(box_brightness)
 click_generate
 wait_for_change "$empty" >/dev/null || fail "generate did not put a text in the box"
 
-copy_shows "Erreur E/S 112."
+copy_shows "Accès au fichier refusé."
 clip=$(timeout 5 xclip -o -selection clipboard) || true
 [ "$clip" = "$text" ] || fail "the clipboard holds '$clip', not '$text'"
-
+exec 3>&-
 rm "$folder/jact.txt"
+
+# A small file system, filled up, holding the file that jact.txt leads to.
+mkdir "$work/full"
+if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$work/full" 2>/dev/null; then
+  full_disk="$work/full"
+  : >"$full_disk/jact.txt"
+  dd if=/dev/zero of="$full_disk/filler" bs=4k 2>/dev/null || true
+  ln -s "$full_disk/jact.txt" "$folder/jact.txt"
+  copy_shows "Erreur E/S 112."
+  [ ! -s "$full_disk/jact.txt" ] || fail "a save onto a full disk left $(stat -c %s "$full_disk/jact.txt") bytes"
+  rm "$folder/jact.txt"
+  full_disk_shown=' a full disk "Erreur E/S 112.",'
+else
+  echo "note: not root, the full disk is left out" >&2
+  full_disk_shown=
+fi
+
 copy_shows "Erreur E/S 27."
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended at the file-size limit"
 [ ! -e "$folder/jact.txt" ] || fail "a save beyond the limit left a file of $(stat -c %s "$folder/jact.txt") bytes"
@@ -58,4 +84,4 @@ for _ in $(seq 100); do [ -s "$folder/jact.txt" ] && break; sleep 0.05; done
 [ -s "$folder/jact.txt" ] || fail "the next click did not save"
 [ "$(tail -n +20 "$folder/jact.txt" | tr -d '\r\n' | iconv -f WINDOWS-1252 -t UTF-8)" = "$text" ] ||
   fail "the next save does not hold the text"
-echo "PASS: a full disk and the file-size limit show \"Erreur E/S 112.\" and \"Erreur E/S 27.\"; the next click saves"
+echo "PASS: a FIFO shows \"Accès au fichier refusé.\",$full_disk_shown the file-size limit \"Erreur E/S 27.\"; the next click saves"

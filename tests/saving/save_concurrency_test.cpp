@@ -1,12 +1,16 @@
-// Two programs saving to one file at the same time.
+// Programs saving to one file at the same time.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "banner.h"
 #include "child_process.h"
 #include "save_file.h"
+#include "scripted_system_calls.h"
 #include "temp_folder.h"
 
 namespace jactomat {
@@ -68,6 +72,74 @@ TEST(ConcurrentSaves, KeepEveryTextWholeAndWriteTheBannerOnce) {
   EXPECT_EQ(nextText[1], kTextsPerProcess);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
 }
+
+// Programs that all make the first save at once, on file systems with and without hard links: the file
+// starts with the banner, once, and then holds every text whole.
+struct FirstSaveRace {
+  const char* name;
+  bool hardLinks;
+  bool atomicRenames;
+};
+
+void PrintTo(const FirstSaveRace& c, std::ostream* out) { *out << c.name; }
+
+class FirstSavesAtOnce : public ::testing::TestWithParam<FirstSaveRace> {};
+
+constexpr int kRacers = 8;
+constexpr int kRaces = 12;
+constexpr int kSavesPerRacer = 2;
+
+TEST_P(FirstSavesAtOnce, WriteTheBannerFirstAndOnce) {
+  const FirstSaveRace& c = GetParam();
+  const std::string banner = saveFileBanner("jactomat.example.org", 2026);
+  for (int race = 0; race < kRaces; ++race) {
+    TempFolder folder;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<testing::RunningChild> racers;
+    for (int racer = 0; racer < kRacers; ++racer) {
+      racers.push_back(testing::startChild([&, racer] {
+        ::close(start[1]);
+        char ignored;
+        (void)::read(start[0], &ignored, 1);  // all start when the pipe closes
+        // Some come while the first is making the file: a racer a little later each time.
+        std::this_thread::sleep_for(std::chrono::microseconds((racer * 997 + race * 331) % 6000));
+        testing::ScriptedSystemCalls calls;
+        if (!c.hardLinks) testing::withoutHardLinks(calls, c.atomicRenames);
+        for (int text = 0; text < kSavesPerRacer; ++text) {
+          const std::vector<std::string> rows = {rowOf(racer, text, 0), rowOf(racer, text, 1)};
+          appendToSaveFile(folder.path(), rows, banner, SaveOptions{std::chrono::seconds(30), &calls});
+        }
+      }));
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const auto& racer : racers) {
+      const auto outcome = testing::waitForChild(racer);
+      ASSERT_TRUE(outcome.returned) << outcome.message;
+    }
+
+    const std::string content = testing::readBytes(folder / "jact.txt");
+    ASSERT_EQ(content.compare(0, banner.size(), banner), 0) << "race " << race << ": not the banner first";
+    ASSERT_EQ(content.find(banner, 1), std::string::npos) << "race " << race << ": the banner twice";
+    std::map<std::string, int> rows;
+    std::istringstream rest(content.substr(banner.size()));
+    for (std::string first, second; std::getline(rest, first);) {
+      ASSERT_TRUE(std::getline(rest, second)) << "race " << race << ": a text cut";
+      ASSERT_EQ(first.substr(0, first.find(" ligne")), second.substr(0, second.find(" ligne")))
+          << "race " << race << ": texts mixed";
+      ++rows[first];
+    }
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(kRacers * kSavesPerRacer)) << "race " << race;
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"}) << "race " << race;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstSavesAtOnce,
+                         ::testing::Values(FirstSaveRace{"WithHardLinks", true, true},
+                                           FirstSaveRace{"WithoutHardLinks", false, true},
+                                           FirstSaveRace{"WithoutHardLinksNorAtomicRenames", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace jactomat

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -26,6 +27,7 @@ namespace {
 using testing::ChildOutcome;
 using testing::ChildSkip;
 using testing::failWith;
+using testing::fileNameOf;
 using testing::ScriptedSystemCalls;
 using testing::TempFolder;
 using testing::readBytes;
@@ -150,6 +152,7 @@ TEST(UnprivilegedSave, InAFolderItCannotWriteCreatesNothing) {
 }
 
 const std::string kBefore = "avant\r\n";
+const std::string kJournal = ".jact.txt.journal";
 const std::vector<std::string> kRows = {"une ligne", "une autre"};
 const std::string kText = "une ligne\r\nune autre\r\n";
 
@@ -175,6 +178,7 @@ struct SystemFailureCase {
   std::function<void(ScriptedSystemCalls&)> script;
   std::string message;                  // what the user sees; empty: the save succeeds
   std::optional<std::string> after;     // jact.txt afterwards; nullopt: there is none
+  bool recordStays = false;             // the save journal's record is left for the next save
 };
 
 void PrintTo(const SystemFailureCase& c, std::ostream* out) { *out << c.name; }
@@ -197,7 +201,9 @@ TEST_P(SystemFailures, AreReportedAndLeaveTheseBytes) {
   EXPECT_EQ(message, c.message);
   if (c.after) {
     EXPECT_EQ(readBytes(folder / "jact.txt"), *c.after);
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"}) << "a hidden file was left behind";
+    const auto expected = c.recordStays ? std::vector<std::string>{".jact.txt.journal", "jact.txt"}
+                                        : std::vector<std::string>{"jact.txt"};
+    EXPECT_EQ(folder.entries(), expected) << "a hidden file was left behind";
   } else {
     EXPECT_TRUE(folder.entries().empty()) << "a file was left behind";
   }
@@ -238,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                             calls.onWrite = writesThen(0, 11, ENOSPC);
                             calls.onFtruncate = [](int, off_t) { return failWith(EPERM); };
                           },
-                          "Erreur E/S 112", kBefore + kText.substr(0, 11)},
+                          "Erreur E/S 112", kBefore + kText.substr(0, 11), true},
         SystemFailureCase{"LockNeverFree", kBefore,
                           [](ScriptedSystemCalls& calls) {
                             calls.onFlock = [](int, int) { return failWith(EWOULDBLOCK); };
@@ -249,9 +255,88 @@ INSTANTIATE_TEST_SUITE_P(
                           "Erreur E/S 37", kBefore},
         SystemFailureCase{"FileKeepsVanishingWhileLocked", kBefore,
                           [](ScriptedSystemCalls& calls) {
-                            calls.onStat = [](const char*, struct stat*) { return failWith(ENOENT); };
+                            // The file is there when the save opens it, and gone once it is locked.
+                            auto locked = std::make_shared<bool>(false);
+                            calls.onFlock = [locked](int fd, int operation) {
+                              *locked = true;
+                              return realSystemCalls().flock(fd, operation);
+                            };
+                            calls.onStat = [locked](const char* path, struct stat* status) {
+                              if (std::exchange(*locked, false)) return failWith(ENOENT);
+                              return realSystemCalls().stat(path, status);
+                            };
                           },
                           "Fichier introuvable", kBefore},
+        SystemFailureCase{"RecordCannotBeWritten", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onPwrite = [](int, const void*, std::size_t, off_t) { return failWith(ENOSPC); };
+                          },
+                          "Erreur E/S 112", kBefore},
+        SystemFailureCase{"RecordSyncFails", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFsync = [](int fd) {
+                              return fileNameOf(fd) == kJournal ? failWith(EIO) : realSystemCalls().fsync(fd);
+                            };
+                          },
+                          "Erreur E/S 5", kBefore},
+        SystemFailureCase{"FolderSyncAfterTheRecordFails", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFsync = [](int fd) {
+                              return isFolder(fd) ? failWith(EIO) : realSystemCalls().fsync(fd);
+                            };
+                          },
+                          "Erreur E/S 5", kBefore},
+        SystemFailureCase{"RecordCannotBeMadeHereSoTheSaveGoesOnWithout", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onOpen = [](const char* path, int flags, mode_t mode) {
+                              if (std::filesystem::path(path).filename() == kJournal) return failWith(EACCES);
+                              return realSystemCalls().open(path, flags, mode);
+                            };
+                          },
+                          "", kBefore + kText},
+        SystemFailureCase{"RecordCannotBeMadeForWantOfRoom", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onOpen = [](const char* path, int flags, mode_t mode) {
+                              if (std::filesystem::path(path).filename() == kJournal) return failWith(ENOSPC);
+                              return realSystemCalls().open(path, flags, mode);
+                            };
+                          },
+                          "Erreur E/S 112", kBefore},
+        SystemFailureCase{"RecordLockRefused", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFlock = [](int fd, int operation) {
+                              if (fileNameOf(fd) == kJournal) return failWith(ENOLCK);
+                              return realSystemCalls().flock(fd, operation);
+                            };
+                          },
+                          "Erreur E/S 37", kBefore},
+        // The record is the business of the save said to hold it.
+        SystemFailureCase{"RecordLockLongHeld", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFlock = [](int fd, int operation) {
+                              if (fileNameOf(fd) == kJournal) return failWith(EWOULDBLOCK);
+                              return realSystemCalls().flock(fd, operation);
+                            };
+                          },
+                          "Erreur E/S 32", kBefore, true},
+        SystemFailureCase{"RecordLockTakenByAFewSavesBeforeThisOne", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFlock = [count = 0](int fd, int operation) mutable {
+                              if (fileNameOf(fd) == kJournal && ++count <= 3) return failWith(EWOULDBLOCK);
+                              return realSystemCalls().flock(fd, operation);
+                            };
+                          },
+                          "", kBefore + kText},
+        SystemFailureCase{"SaveFileRecordLockHeld", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onLockRange = [](int, int, struct flock*) { return failWith(EAGAIN); };
+                          },
+                          "Erreur E/S 32", kBefore},
+        SystemFailureCase{"SaveFileRecordLockRefused", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onLockRange = [](int, int, struct flock*) { return failWith(ENOLCK); };
+                          },
+                          "Erreur E/S 37", kBefore},
         SystemFailureCase{"NewFileSyncFails", std::nullopt,
                           [](ScriptedSystemCalls& calls) { calls.onFsync = [](int) { return failWith(EIO); }; },
                           "Erreur E/S 5", std::nullopt},
@@ -279,15 +364,24 @@ INSTANTIATE_TEST_SUITE_P(
                             calls.onLink = [](const char*, const char*) { return failWith(EPERM); };
                           },
                           "", kBanner + kText},
-        SystemFailureCase{"NoHardLinksHereAndDiskFull", std::nullopt,
+        SystemFailureCase{"NoHardLinksHereAndRenameFails", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
                             calls.onLink = [](const char*, const char*) { return failWith(EPERM); };
+                            calls.onRenameNoReplace = [](const char*, const char*) { return failWith(EIO); };
+                          },
+                          "Erreur E/S 5", std::nullopt},
+        SystemFailureCase{"NoHardLinksNorAtomicRenames", std::nullopt,
+                          [](ScriptedSystemCalls& calls) { testing::withoutHardLinks(calls, false); },
+                          "", kBanner + kText},
+        SystemFailureCase{"NoHardLinksNorAtomicRenamesAndDiskFull", std::nullopt,
+                          [](ScriptedSystemCalls& calls) {
+                            testing::withoutHardLinks(calls, false);
                             calls.onWrite = writesThen(1, 0, ENOSPC);  // the hidden file, then the file in place
                           },
                           "Erreur E/S 112", std::nullopt},
-        SystemFailureCase{"NoHardLinksHereAndLockRefused", std::nullopt,
+        SystemFailureCase{"NoHardLinksNorAtomicRenamesAndLockRefused", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
-                            calls.onLink = [](const char*, const char*) { return failWith(EOPNOTSUPP); };
+                            testing::withoutHardLinks(calls, false, EOPNOTSUPP);
                             calls.onFlock = [count = 0](int fd, int operation) mutable {
                               return ++count == 2 ? failWith(ENOLCK) : realSystemCalls().flock(fd, operation);
                             };

@@ -2,18 +2,24 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
 #include <thread>
 
 #include "banner.h"
+#include "child_process.h"
+#include "full_disk.h"
 #include "io_error.h"
 #include "scripted_system_calls.h"
 #include "temp_folder.h"
@@ -89,6 +95,17 @@ TEST(SaveFile, IsFoundInTheCurrentFolderWhenGivenNoFolder) {
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBanner + "ligne\r\n");
 }
 
+// Leaves a Unix socket bound at `path`.
+void bindSocket(const std::filesystem::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
 // Saves that the system refuses: the error the user sees, and nothing of the folder changed.
 struct RefusedCase {
   const char* name;
@@ -129,12 +146,30 @@ INSTANTIATE_TEST_SUITE_P(
                       return f.path();
                     },
                     5, "Accès au fichier refusé"},
-        RefusedCase{"LinkToAFullDisk",
+        RefusedCase{"LinkToADevice",
                     [](const TempFolder& f) {
-                      std::filesystem::create_symlink("/dev/full", f / "jact.txt");
+                      std::filesystem::create_symlink("/dev/null", f / "jact.txt");
                       return f.path();
                     },
-                    112, "Erreur E/S 112"},
+                    5, "Accès au fichier refusé"},
+        RefusedCase{"FifoWithoutReader",
+                    [](const TempFolder& f) {
+                      EXPECT_EQ(::mkfifo((f / "jact.txt").c_str(), 0644), 0);
+                      return f.path();
+                    },
+                    5, "Accès au fichier refusé"},
+        RefusedCase{"Socket",
+                    [](const TempFolder& f) {
+                      bindSocket(f / "jact.txt");
+                      return f.path();
+                    },
+                    5, "Accès au fichier refusé"},
+        RefusedCase{"FifoInOtherLetterCase",
+                    [](const TempFolder& f) {
+                      EXPECT_EQ(::mkfifo((f / "Jact.txt").c_str(), 0644), 0);
+                      return f.path();
+                    },
+                    5, "Accès au fichier refusé"},
         RefusedCase{"MissingFolder", [](const TempFolder& f) { return f / "absent"; }, 2, "Fichier introuvable"},
         RefusedCase{"FolderThatIsAFile",
                     [](const TempFolder& f) {
@@ -150,12 +185,124 @@ INSTANTIATE_TEST_SUITE_P(
                     2, "Fichier introuvable"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaveFile, LinkToAFullDiskStaysALinkToIt) {
+TEST(SaveFile, LinkToADeviceStaysALinkToIt) {
   TempFolder folder;
   std::filesystem::create_symlink("/dev/full", folder / "jact.txt");
   EXPECT_THROW(appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner), IoError);
   EXPECT_EQ(std::filesystem::read_symlink(folder / "jact.txt"), "/dev/full");
   EXPECT_TRUE(std::filesystem::is_character_file(folder / "jact.txt"));
+}
+
+TEST(SaveFile, LinkToARegularFileIsFollowed) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "ailleurs");
+  writeBytes(folder / "ailleurs" / "textes.txt", "avant\r\n");
+  std::filesystem::create_symlink("ailleurs/textes.txt", folder / "jact.txt");
+  appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner);
+  EXPECT_EQ(readBytes(folder / "ailleurs" / "textes.txt"), "avant\r\nligne\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "jact.txt"));
+}
+
+// A program that holds a FIFO named jact.txt open for reading and never reads: a save must neither
+// block (the window would hang) nor write into it.
+TEST(SaveFile, FifoThatAProgramReadsIsRefusedWithoutWaiting) {
+  TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "jact.txt").c_str(), 0644), 0);
+  const int reader = ::open((folder / "jact.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const auto outcome = testing::runInChild([&] {
+    ::alarm(20);  // a save that blocks is killed, and the test fails
+    appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner);
+  });
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "the save wrote into the FIFO";
+  ::close(reader);
+  ASSERT_FALSE(outcome.returned);
+  EXPECT_EQ(outcome.code, 5) << outcome.message;
+  EXPECT_EQ(outcome.message, "Accès au fichier refusé");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
+}
+
+// The name matched without regard to letter case is a file's: folders of such names are passed over,
+// while a folder of the exact name stays in the way (RefusedSaves).
+struct SpellingCase {
+  const char* name;
+  std::vector<std::string> folders;  // made before the save
+  std::vector<std::string> files;    // made before the save, holding "avant\r\n"
+  std::string saved;                 // the file that gets the text
+  std::string expected;
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* out) { *out << c.name; }
+
+class OtherSpellings : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(OtherSpellings, PickAFileNeverAFolder) {
+  const SpellingCase& c = GetParam();
+  TempFolder folder;
+  for (const auto& name : c.folders) std::filesystem::create_directory(folder / name);
+  for (const auto& name : c.files) writeBytes(folder / name, "avant\r\n");
+
+  appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner);
+
+  EXPECT_EQ(readBytes(folder / c.saved), c.expected);
+  for (const auto& name : c.folders) EXPECT_TRUE(std::filesystem::is_directory(folder / name)) << name;
+  for (const auto& name : c.files) {
+    if (name != c.saved) {
+      EXPECT_EQ(readBytes(folder / name), "avant\r\n") << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OtherSpellings,
+    ::testing::Values(
+        SpellingCase{"FolderInCapitalsIsPassedOver", {"JACT.TXT"}, {}, "jact.txt", kBanner + "ligne\r\n"},
+        SpellingCase{"FileAfterAFolderInByteOrder", {"JACT.TXT"}, {"Jact.txt"}, "Jact.txt", "avant\r\nligne\r\n"},
+        SpellingCase{"FirstFileInByteOrder", {}, {"jACT.txt", "Jact.TXT"}, "Jact.TXT", "avant\r\nligne\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Folders named like the save file, one of them through a link (made here, as the table cannot).
+TEST(OtherSpellingsThroughALink, ALinkToAFolderIsPassedOverAndALinkToAFileIsTaken) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "dossier");
+  std::filesystem::create_directory_symlink("dossier", folder / "JACT.TXT");
+  writeBytes(folder / "textes.txt", "avant\r\n");
+  std::filesystem::create_symlink("textes.txt", folder / "Jact.txt");
+  appendToSaveFile(folder.path(), std::vector<std::string>{"ligne"}, kBanner);
+  EXPECT_EQ(readBytes(folder / "textes.txt"), "avant\r\nligne\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "dossier"));
+}
+
+// A real full disk: the text does not fit, and the file keeps exactly the bytes it had; a first save
+// there leaves no file at all.
+TEST(SaveFile, OntoAFullDiskReportsItAndLeavesTheFileAsItWas) {
+  testing::FullDisk disk("avant\r\n");
+  if (!disk.available()) GTEST_SKIP() << "mounting a small file system needs root's rights";
+  TempFolder folder;
+  disk.makeRoom(4096);
+  std::filesystem::create_symlink(disk.file(), folder / "jact.txt");
+  const std::vector<std::string> rows(200, std::string(100, 'x'));  // 20 KB, more than the room left
+
+  try {
+    appendToSaveFile(folder.path(), rows, kBanner);
+    FAIL() << "the save succeeded";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), 112);
+    EXPECT_STREQ(error.what(), "Erreur E/S 112");
+  }
+  EXPECT_EQ(readBytes(disk.file()), "avant\r\n");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
+
+  const std::filesystem::path onTheDisk = disk.folder() / "neuf";
+  std::filesystem::create_directory(onTheDisk);
+  try {
+    appendToSaveFile(onTheDisk, rows, kBanner);
+    FAIL() << "the first save succeeded";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), 112);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(onTheDisk));
 }
 
 // Another program holding the file locked, as a save does while it writes.
@@ -175,10 +322,9 @@ class HeldFile {
   int fd_;
 };
 
-TEST(SaveFile, WaitsForTheLockThenReportsASharingViolation) {
-  TempFolder folder;
-  writeBytes(folder / "jact.txt", "avant\r\n");
-  HeldFile held(folder / "jact.txt");
+// With jact.txt ("avant") held locked by another program until `release`, a save waits for it, then
+// reports a sharing violation and leaves the file as it was; once the lock is released, a save goes.
+void expectASharingViolationWhileHeld(const TempFolder& folder, const std::function<void()>& release) {
   const std::vector<std::string> rows = {"ligne"};
   const SaveOptions options{std::chrono::milliseconds(150)};
 
@@ -193,10 +339,44 @@ TEST(SaveFile, WaitsForTheLockThenReportsASharingViolation) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, options.lockTimeout);
   EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\n");
 
-  held.release();
+  release();
   appendToSaveFile(folder.path(), rows, kBanner, options);
   EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\nligne\r\n");
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
 }
+
+TEST(SaveFile, WaitsForTheLockThenReportsASharingViolation) {
+  TempFolder folder;
+  writeBytes(folder / "jact.txt", "avant\r\n");
+  HeldFile held(folder / "jact.txt");
+  expectASharingViolationWhileHeld(folder, [&] { held.release(); });
+}
+
+using testing::LockKind;
+
+struct LockCase {
+  const char* name;
+  LockKind kind;
+};
+
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
+
+class LocksOfOtherPrograms : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(LocksOfOtherPrograms, AreWaitedForThenReportedAsASharingViolation) {
+  TempFolder folder;
+  writeBytes(folder / "jact.txt", "avant\r\n");
+  testing::LocksHeldElsewhere holder({folder / "jact.txt"}, GetParam().kind);
+  ASSERT_TRUE(holder.locked());
+  expectASharingViolationWhileHeld(folder, [&] { holder.release(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LocksOfOtherPrograms,
+                         ::testing::Values(LockCase{"Flock", LockKind::Flock}, LockCase{"Lockf", LockKind::Lockf},
+                                           LockCase{"FcntlWriteLock", LockKind::RecordWriteLock},
+                                           LockCase{"FcntlReadLock", LockKind::RecordReadLock},
+                                           LockCase{"OpenFileDescriptionLock", LockKind::OpenFileRecordLock}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A save that another program keeps waiting, and the moment it starts to wait: the first time it finds the
 // lock taken, `waiting` is fulfilled. So a test acts only once the save is surely waiting.

@@ -1,6 +1,8 @@
 #include "child_process.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +94,62 @@ ChildOutcome runAsAnotherUser(const std::filesystem::path& folder, const std::fu
     if (::access(folder.c_str(), X_OK) != 0) throw ChildSkip{"the test folder is out of this user's reach"};
     body();
   });
+}
+
+namespace {
+
+bool takeLock(const std::filesystem::path& file, LockKind kind) {
+  const int fd = ::open(file.c_str(), kind == LockKind::RecordReadLock ? O_RDONLY : O_RDWR);
+  if (fd < 0) return false;
+  struct flock range {};
+  range.l_type = kind == LockKind::RecordReadLock ? F_RDLCK : F_WRLCK;
+  range.l_whence = SEEK_SET;
+  switch (kind) {
+    case LockKind::Flock:
+      return ::flock(fd, LOCK_EX) == 0;
+    case LockKind::Lockf:
+      return ::lockf(fd, F_LOCK, 0) == 0;
+    case LockKind::RecordWriteLock:
+    case LockKind::RecordReadLock:
+      return ::fcntl(fd, F_SETLK, &range) == 0;
+    case LockKind::OpenFileRecordLock:
+      return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+LocksHeldElsewhere::LocksHeldElsewhere(const std::vector<std::filesystem::path>& files, LockKind kind) {
+  int ready[2];
+  int done[2];
+  if (::pipe(ready) != 0 || ::pipe(done) != 0) throw std::runtime_error("pipe failed");
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::close(ready[0]);
+    ::close(done[1]);
+    bool all = true;
+    for (const auto& file : files) all = takeLock(file, kind) && all;
+    if (::write(ready[1], all ? "y" : "n", 1) != 1) ::_exit(1);
+    char ignored;
+    (void)::read(done[0], &ignored, 1);  // until the test closes its end
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(done[0]);
+  release_ = done[1];
+  char answer = 'n';
+  locked_ = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+  ::close(ready[0]);
+}
+
+void LocksHeldElsewhere::release() {
+  if (release_ < 0) return;
+  ::close(release_);
+  release_ = -1;
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
 }
 
 }  // namespace jactomat::testing

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace jactomat::testing {
 
@@ -33,5 +35,27 @@ struct RunningChild {
 };
 RunningChild startChild(const std::function<void()>& body);
 ChildOutcome waitForChild(const RunningChild& child);
+
+// The locks that programs take on a file they have open: flock, as saves do, and the record locks of
+// fcntl or lockf, which office programs and editors take.
+enum class LockKind { Flock, Lockf, RecordWriteLock, RecordReadLock, OpenFileRecordLock };
+
+// Another process that takes a lock of `kind` on each of `files` and holds them until release().
+class LocksHeldElsewhere {
+ public:
+  LocksHeldElsewhere(const std::vector<std::filesystem::path>& files, LockKind kind);
+  ~LocksHeldElsewhere() { release(); }
+  LocksHeldElsewhere(const LocksHeldElsewhere&) = delete;
+  LocksHeldElsewhere& operator=(const LocksHeldElsewhere&) = delete;
+
+  // Whether every lock was taken.
+  bool locked() const { return locked_; }
+  void release();
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool locked_ = false;
+};
 
 }  // namespace jactomat::testing

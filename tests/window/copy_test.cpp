@@ -7,11 +7,15 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <memory>
 
 #include "author_site.h"
 #include "banner.h"
 #include "displayed_rows.h"
+#include "full_disk.h"
 #include "temp_folder.h"
 #include "test_support.h"
 
@@ -104,7 +108,9 @@ TEST_F(CopyTest, AnEmptyBoxSavesTheBannerOnly) {
 
 struct FailureCase {
   const char* name;
-  std::function<void(const std::filesystem::path&)> spoil;
+  // Makes the save to `file` fail; returns what must live as long as the failure, or nullptr when the
+  // failure cannot be had here.
+  std::function<std::shared_ptr<void>(const std::filesystem::path& file)> spoil;
   QString shown;
 };
 
@@ -117,7 +123,8 @@ TEST_P(CopyFailureTest, IsReportedTheTextStaysAndTheNextClickSaves) {
   const QString text = QStringLiteral("Un texte \u00E0 ne pas perdre.\nSur deux lignes.");
   window.mmoJact->setPlainText(text);
   const std::filesystem::path saveFile = folder_ / "jact.txt";
-  GetParam().spoil(saveFile);
+  const auto spoiled = GetParam().spoil(saveFile);
+  if (!spoiled) GTEST_SKIP() << "this failure needs root's rights";
 
   const auto boxes = boxesShownDuring([&] { click(window.btnCopier); });
   ASSERT_EQ(boxes.size(), 1u);
@@ -135,9 +142,25 @@ TEST_P(CopyFailureTest, IsReportedTheTextStaysAndTheNextClickSaves) {
 INSTANTIATE_TEST_SUITE_P(
     Window, CopyFailureTest,
     ::testing::Values(
-        FailureCase{"FolderInTheWay", [](const auto& file) { std::filesystem::create_directory(file); },
+        FailureCase{"FolderInTheWay",
+                    [](const auto& file) {
+                      std::filesystem::create_directory(file);
+                      return std::make_shared<int>();
+                    },
                     u"Accès au fichier refusé."_qs},
-        FailureCase{"DiskFull", [](const auto& file) { std::filesystem::create_symlink("/dev/full", file); },
+        FailureCase{"NotAFile",
+                    [](const auto& file) {
+                      ::mkfifo(file.c_str(), 0644);
+                      return std::make_shared<int>();
+                    },
+                    u"Accès au fichier refusé."_qs},
+        FailureCase{"DiskFull",
+                    [](const auto& file) -> std::shared_ptr<void> {
+                      auto disk = std::make_shared<FullDisk>();
+                      if (!disk->available()) return nullptr;
+                      std::filesystem::create_symlink(disk->file(), file);
+                      return disk;
+                    },
                     u"Erreur E/S 112."_qs}),
     [](const auto& info) { return std::string(info.param.name); });
 

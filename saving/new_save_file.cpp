@@ -1,0 +1,207 @@
+#include "new_save_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "save_journal.h"
+
+namespace jactomat::saving {
+namespace {
+
+constexpr std::string_view kHiddenPrefix = ".jact.txt.";
+// Hidden names with one hex digit: a save looks at each of them, without reading the folder.
+constexpr int kSlots = 8;
+constexpr std::size_t kRandomDigits = 16;
+// A save gives up when its hidden file keeps being taken or removed this many times.
+constexpr int kAttempts = 8;
+
+std::string slotName(int slot) { return std::string(kHiddenPrefix) + "01234567"[slot]; }
+
+std::filesystem::path randomName(const std::filesystem::path& folder) {
+  std::random_device random;
+  char suffix[kRandomDigits + 1];
+  std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
+  return folder / (std::string(kHiddenPrefix) + suffix);
+}
+
+int createHidden(SystemCalls& system, const std::filesystem::path& hidden) {
+  return system.open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+// Makes a new hidden file in `folder`, under the first free one-digit name, or a random one when all
+// eight are taken (by saves that make the file at this very moment).
+int openHiddenFile(SystemCalls& system, const std::filesystem::path& folder, std::filesystem::path& hidden) {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    hidden = folder / slotName(slot);
+    const int fd = createHidden(system, hidden);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) fail(errno);
+  }
+  for (int tries = 0; tries < kAttempts; ++tries) {
+    hidden = randomName(folder);
+    const int fd = createHidden(system, hidden);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) fail(errno);
+  }
+  fail(EEXIST);
+}
+
+enum class Naming { Named, Taken, Unsupported };
+
+// Gives the hidden file the name `file`, unless that name is taken.
+Naming giveName(SystemCalls& system, const std::filesystem::path& hidden, const std::filesystem::path& file) {
+  if (system.link(hidden.c_str(), file.c_str()) == 0) {
+    system.unlink(hidden.c_str());
+    return Naming::Named;
+  }
+  int error = errno;
+  if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
+    // No hard links here (FAT, exFAT): a rename that refuses to replace a file does the same in one step.
+    if (system.renameNoReplace(hidden.c_str(), file.c_str()) == 0) return Naming::Named;
+    error = errno;
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM) {
+      system.unlink(hidden.c_str());
+      return Naming::Unsupported;
+    }
+  }
+  system.unlink(hidden.c_str());
+  if (error == EEXIST) return Naming::Taken;
+  fail(error);
+}
+
+// Creates `file` in place, for file systems that can neither link nor rename without replacing. Other
+// saves could see it before its banner is written: the save holds the journal's lock from before the
+// file exists until it is written, and a save that finds the file while the journal is held waits. The
+// journal records the creation, and once the file is made which file it is, so that a save cut off
+// before the end leaves a record from which the next save removes the file.
+bool createInPlace(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
+                   std::string_view data, Deadline deadline) {
+  SaveJournal journal(system, folder);
+  SaveJournal::Access access;
+  while ((access = journal.take()) == SaveJournal::Access::Busy) pauseBeforeRetry(deadline);
+  const bool recorded = access == SaveJournal::Access::Held;
+
+  struct stat existing {};
+  if (system.stat(file.c_str(), &existing) == 0 || errno != ENOENT) {
+    // Made meanwhile: the save appends instead, and mends the file first should the journal say so.
+    if (recorded && journal.empty()) journal.remove();
+    return false;
+  }
+  JournalEntry entry = journalEntryFor(JournalEntry::Kind::Create, data, 0);
+  if (recorded) {
+    try {
+      journal.write(entry);
+    } catch (...) {
+      journal.remove();
+      throw;
+    }
+  }
+  FileDescriptor fd(system,
+                    system.open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+  if (!fd.valid()) {
+    const int error = errno;
+    if (recorded) journal.remove();
+    if (error == EEXIST) return false;
+    fail(error);
+  }
+  try {
+    if (recorded) {
+      struct stat made {};
+      if (system.fstat(fd.get(), &made) != 0) fail(errno);
+      entry.knowsFile = true;
+      entry.device = made.st_dev;
+      entry.inode = made.st_ino;
+      journal.write(entry);
+    }
+    lockSaveFile(system, fd.get(), deadline);
+    int error = writeAll(system, fd.get(), data);
+    if (error == 0) error = syncFile(system, fd.get());
+    if (error == 0) error = syncFolder(system, folder);
+    if (error != 0) fail(error);
+  } catch (...) {
+    removeIfStillNamedBy(system, fd.get(), file);
+    if (recorded) journal.remove();
+    throw;
+  }
+  if (recorded) journal.remove();
+  return true;
+}
+
+bool isHexDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Removes the hidden file `hidden` unless a program holds it locked (or it is no file of ours).
+void removeIfLeftover(SystemCalls& system, const std::filesystem::path& hidden) {
+  FileDescriptor fd(system, system.open(hidden.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  if (!fd.valid()) return;
+  struct stat status {};
+  if (system.fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (system.flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+  removeIfStillNamedBy(system, fd.get(), hidden);
+}
+
+}  // namespace
+
+bool createSaveFile(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
+                    std::string_view data, Deadline deadline) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::filesystem::path hidden;
+    FileDescriptor fd(system, openHiddenFile(system, folder, hidden));
+    // Held from before the file has its name, so a save that opens it at once waits for this one.
+    int error = lockNew(system, fd.get());
+    if (error != 0) {
+      system.unlink(hidden.c_str());
+      fail(error);
+    }
+    // Another save may have taken it for a leftover in the instant before it was locked.
+    if (!stillNamedBy(system, fd.get(), hidden)) continue;
+    error = writeAll(system, fd.get(), data);
+    if (error == 0) error = syncFile(system, fd.get());
+    if (error != 0) {
+      system.unlink(hidden.c_str());
+      fail(error);
+    }
+    switch (giveName(system, hidden, file)) {
+      case Naming::Named:
+        if (error = syncFolder(system, folder); error != 0) {
+          removeIfStillNamedBy(system, fd.get(), file);
+          fail(error);
+        }
+        return true;
+      case Naming::Taken:
+        return false;
+      case Naming::Unsupported:
+        fd.close();
+        return createInPlace(system, folder, file, data, deadline);
+    }
+  }
+  fail(EEXIST);
+}
+
+void removeLeftovers(SystemCalls& system, const std::filesystem::path& folder, bool listFolder) {
+  for (int slot = 0; slot < kSlots; ++slot) removeIfLeftover(system, folder / slotName(slot));
+  if (!listFolder) return;
+  std::error_code error;
+  for (auto entry = std::filesystem::directory_iterator(folderForSystem(folder), error);
+       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.size() == kHiddenPrefix.size() + kRandomDigits && isHiddenNewFileName(name)) {
+      removeIfLeftover(system, folder / name);
+    }
+  }
+}
+
+bool isHiddenNewFileName(std::string_view name) {
+  if (!name.starts_with(kHiddenPrefix)) return false;
+  const std::string_view digits = name.substr(kHiddenPrefix.size());
+  if (digits.size() == 1) return digits[0] >= '0' && digits[0] < '0' + kSlots;
+  return digits.size() == kRandomDigits && isHexDigits(digits);
+}
+
+}  // namespace jactomat::saving
