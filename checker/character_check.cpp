@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "byte_block.h"
 #include "phrase_syntax.h"
 #include "terminal_text.h"
 #include "text_encoding.h"
@@ -61,32 +62,56 @@ class CharacterScanner {
   }
 
   void scan(std::size_t from) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
-    const std::size_t n = bytes_.size();
-    std::size_t i = from;
-    // Eight bytes at a time while they are all printable ASCII; a byte below 0x20, 0x7F or above
-    // (and now and then a harmless false alarm) sends the eight through the table one by one.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, data + i, 8);
-      const std::uint64_t notDel = word ^ (0x7F * kOnes);
-      const std::uint64_t maybe = word | ((word - 0x20 * kOnes) & ~word) | ((notDel - kOnes) & ~notDel);
-      if ((maybe & kHighs) != 0) {
-        for (std::size_t k = i; k < i + 8; ++k) {
-          if (interesting_[data[k]]) look(k);
-        }
-      }
-      i += 8;
-    }
-    for (; i < n; ++i) {
-      if (interesting_[data[i]]) look(i);
+    if (encoding_ == TextEncoding::windows1252) {
+      // The bytes without a character lie between 0x81 and 0x9D; 0xC2, 0xC3, 0xC5 and 0xE2 start the
+      // UTF-8 sequences looked for.
+      scanWith(from, [](ByteBlock here, ByteBlock) {
+        const ByteBlock from81 = here - 0x81;
+        const ByteBlock fromC2 = here - 0xC2;
+        return controls(here) | (from81 < 0x1D) | (fromC2 < 4) | (here == 0xE2);
+      });
+    } else {
+      // A C1 control (0xC2 then 0x80 to 0x9F), or 0xC3 then a byte that "Ã", "Â", "Å" or "â" give.
+      scanWith(from, [](ByteBlock here, ByteBlock after) {
+        const ByteMask afterC3 = (after == 0x82) | (after == 0x83) | (after == 0x85) | (after == 0xA2);
+        return controls(here) | ((here == 0xC2) & (after <= 0x9F)) | ((here == 0xC3) & afterC3);
+      });
     }
   }
 
  private:
   enum Kind { control, misConverted, misEncoded, kindCount };
+
+  // The control characters of a block, but the tab and line ends.
+  static ByteMask controls(ByteBlock here) {
+    const ByteMask allowed = (here == '\t') | (here == '\n') | (here == '\r');
+    return ((here < 0x20) & ~allowed) | (here == 0x7F);
+  }
+
+  // `mayStartAFinding(here, after)` gives the bytes of `here`, each followed by the byte of `after` at the
+  // same place, that may start a finding: at least every byte that look() reports on. Two blocks of
+  // sixteen bytes are passed over at a time while none of their bytes may; those that may (and now and
+  // then a harmless false alarm) go through the table one by one.
+  template <typename MayStartAFinding>
+  void scanWith(std::size_t from, MayStartAFinding mayStartAFinding) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
+    const std::size_t n = bytes_.size();
+    std::size_t i = from;
+    const auto blockAt = [&](std::size_t at) {
+      return mayStartAFinding(loadByteBlock(data + at), loadByteBlock(data + at + 1));
+    };
+    constexpr std::size_t kStep = 2 * kByteBlockSize;
+    for (; i + kStep < n; i += kStep) {
+      if (anyByte(blockAt(i) | blockAt(i + kByteBlockSize))) {
+        for (std::size_t k = i; k < i + kStep; ++k) {
+          if (interesting_[data[k]]) look(k);
+        }
+      }
+    }
+    for (; i < n; ++i) {
+      if (interesting_[data[i]]) look(i);
+    }
+  }
 
   void look(std::size_t i) {
     const auto c = static_cast<unsigned char>(bytes_[i]);

@@ -143,10 +143,10 @@ std::string grouped(std::uint64_t n) {
   return digits;
 }
 
-// The findings in line order, then the advice on joints as it comes, from the start of the text to its
-// end, then the summary.
+// The findings in line order, then the advice on joints as it comes (when an advisor walked the file with
+// the check), from the start of the text to its end, then the summary.
 void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result,
-                 bool advise) {
+                 const JointAdvisor* advisor) {
   const auto print = [&](const Finding& finding) {
     out << shownName << ':' << finding.line << ": ";
     if (finding.kind == Finding::Kind::note) out << "remarque : ";
@@ -166,8 +166,8 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
     }
   }
   std::uint64_t advice = 0;
-  if (advise) {
-    adviseOnJoints(file, [&](const Finding& finding) {
+  if (advisor) {
+    advisor->advise([&](const Finding& finding) {
       print(finding);
       ++advice;
     });
@@ -235,8 +235,10 @@ int checkOrDraw(const Options& options, const std::string& shownName, WholeFile&
     return kNothingWrong;
   }
   const PhraseReport file(std::move(content.bytes));
-  const CheckResult result = checkPhraseFile(file, context.limits);
-  printReport(context.out, printable(shownName), file, result, options.advice);
+  std::optional<JointAdvisor> advisor;
+  if (options.advice) advisor.emplace(file, context.limits.sectionsClassifiedOnTheWalk);
+  const CheckResult result = checkPhraseFile(file, context.limits, advisor ? &*advisor : nullptr);
+  printReport(context.out, printable(shownName), file, result, advisor ? &*advisor : nullptr);
   return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <span>
 
 namespace jactomat::french {
@@ -25,16 +26,16 @@ constexpr Word kVowelWordsWithoutElision[] = {U"onze", U"onzième", U"onzièmes"
 constexpr Word kAspiratedWords[] = {U"hall", U"halls", U"haï", U"haïe", U"haïes", U"haïs", U"haït",
                                     U"hais", U"hait",  U"hue", U"huer", U"huée",  U"huées"};
 constexpr Word kAspiratedStems[] = {
-    U"hâbleur",  U"hach",     U"haie",    U"haill",    U"hain",     U"haïr",      U"haïss",  U"hâl",       U"halet",
-    U"halo",     U"halte",    U"hamac",   U"hamburg",  U"hameau",   U"hameç",     U"hampe",  U"hamster",   U"hanche",
-    U"handball", U"handicap", U"hangar",  U"hanneton", U"hanse",    U"hant",      U"happ",   U"hara-kiri", U"harangu",
-    U"haras",    U"harass",   U"harcel",  U"harcèl",   U"hardi",    U"hareng",    U"hargn",  U"haricot",   U"haridelle",
-    U"harki",    U"harnach",  U"harnais", U"harpe",    U"harpon",   U"haschisch", U"hasard", U"hâte",      U"hâti",
-    U"hauss",    U"haut",     U"havre",   U"hayon",    U"hennir",   U"hériss",    U"hernie", U"héron",     U"héros",
-    U"hêtre",    U"heurt",    U"hibou",   U"hideu",    U"hiérarch", U"hippie",    U"hiss",   U"hoch",      U"hockey",
-    U"holding",  U"holà",     U"holland", U"homard",   U"hongr",    U"hont",      U"hoquet", U"hors",      U"hotte",
-    U"houblon",  U"houill",   U"houle",   U"houppe",   U"housse",   U"houx",      U"hublot", U"huche",     U"hugu",
-    U"huit",     U"hulul",    U"hurl",    U"hutte"};
+    U"hâbleur",  U"hach",     U"haie",   U"haill",    U"hain",      U"haïr",   U"haïss",   U"hâl",       U"halet",
+    U"halo",     U"halte",    U"hamac",  U"hamburg",  U"hameau",    U"hameç",  U"hampe",   U"hamster",   U"hanche",
+    U"handball", U"handicap", U"hangar", U"hanneton", U"hanse",     U"hant",   U"happ",    U"hara-kiri", U"harangu",
+    U"haras",    U"harcel",   U"harcèl", U"hardi",    U"hareng",    U"hargn",  U"haricot", U"haridelle", U"harki",
+    U"harnach",  U"harnais",  U"harpe",  U"harpon",   U"haschisch", U"hasard", U"hâte",    U"hâti",      U"hauss",
+    U"haut",     U"havre",    U"hayon",  U"hennir",   U"hériss",    U"hernie", U"héron",   U"héros",     U"hêtre",
+    U"heurt",    U"hibou",    U"hideu",  U"hiérarch", U"hippie",    U"hiss",   U"hoch",    U"hockey",    U"holding",
+    U"holà",     U"holland",  U"homard", U"hongr",    U"hont",      U"hoquet", U"hors",    U"hotte",     U"houblon",
+    U"houill",   U"houle",    U"houppe", U"housse",   U"houx",      U"hublot", U"huche",   U"hugu",      U"huit",
+    U"hulul",    U"hurl",     U"hutte"};
 
 constexpr bool noneLongerThanListed(std::span<const Word> words) {
   return std::ranges::all_of(words, [](Word w) { return w.size() <= kLongestListedWord; });
@@ -45,9 +46,21 @@ static_assert(std::ranges::all_of(kElidingWords, [](Word w) { return w.size() <=
 
 bool isOneOf(Word word, std::span<const Word> words) { return std::ranges::find(words, word) != words.end(); }
 
+// The stems in code point order. No stem starts another, so the one a word starts with, when there is
+// one, is the last stem that does not come after the word.
+constexpr auto kAspiratedStemsInOrder = [] {
+  std::array<Word, std::size(kAspiratedStems)> stems{};
+  std::ranges::copy(kAspiratedStems, stems.begin());
+  std::ranges::sort(stems);
+  return stems;
+}();
+static_assert(std::ranges::adjacent_find(kAspiratedStemsInOrder, [](Word a, Word b) { return b.starts_with(a); }) ==
+              kAspiratedStemsInOrder.end());
+
 bool isAspirated(Word lowerWord) {
   if (isOneOf(lowerWord, kAspiratedWords)) return true;
-  return std::ranges::any_of(kAspiratedStems, [&](Word stem) { return lowerWord.starts_with(stem); });
+  const auto after = std::ranges::upper_bound(kAspiratedStemsInOrder, lowerWord);
+  return after != kAspiratedStemsInOrder.begin() && lowerWord.starts_with(*std::prev(after));
 }
 
 }  // namespace
@@ -57,8 +70,8 @@ bool isUpper(char32_t c) {
          std::find(kUpperBeyondLatin1.begin(), kUpperBeyondLatin1.end(), c) != kUpperBeyondLatin1.end();
 }
 
-bool isLower(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) || c == 0x0161 || c == 0x0153 || c == 0x017E;
+bool isLowerBeyondAscii(char32_t c) {
+  return (c >= 0xDF && c <= 0xFF && c != 0xF7) || c == 0x0161 || c == 0x0153 || c == 0x017E;
 }
 
 bool isLetterBeyondAscii(char32_t c) {

@@ -25,7 +25,8 @@ constexpr bool isAsciiUpper(char32_t c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool isAsciiLower(char32_t c) { return c >= 'a' && c <= 'z'; }
 
 bool isUpper(char32_t c);
-bool isLower(char32_t c);
+bool isLowerBeyondAscii(char32_t c);
+inline bool isLower(char32_t c) { return c < 0x80 ? isAsciiLower(c) : isLowerBeyondAscii(c); }
 // A letter of any script; case is known only for the letters of Windows-1252.
 bool isLetterBeyondAscii(char32_t c);
 inline bool isLetter(char32_t c) { return c < 0x80 ? isAsciiLower(c | 0x20) : isLetterBeyondAscii(c); }

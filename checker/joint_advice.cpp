@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "byte_block.h"
 #include "french_text.h"
 #include "names.h"
 #include "terminal_text.h"
@@ -41,6 +42,16 @@ struct FragmentClass {
   // Counts a fragment whose line starts at `start`; true when it is the first by line, whose example
   // is then wanted.
   bool add(std::uint32_t start) {
+    if (count >= kShownLines && start > starts[kShownLines - 1]) {  // the most common: fragments come in file order
+      ++count;
+      return false;
+    }
+    return addAmongTheFirst(start);
+  }
+  bool empty() const { return count == 0; }
+
+ private:
+  [[gnu::noinline]] bool addAmongTheFirst(std::uint32_t start) {
     const std::size_t kept = std::min<std::size_t>(count, kShownLines);
     std::size_t at = kept;
     while (at > 0 && starts[at - 1] > start) --at;
@@ -51,7 +62,6 @@ struct FragmentClass {
     ++count;
     return at == 0;
   }
-  bool empty() const { return count == 0; }
 };
 
 // Signs found, one bit each, to name them in the advice.
@@ -65,40 +75,6 @@ unsigned signBit(char32_t c) {
   return 0;
 }
 
-// How the fragments of one section start, end, and what they hold inside.
-struct SectionClasses {
-  std::uint32_t number = 0;
-  std::uint32_t fragments = 0;
-
-  FragmentClass empty;
-  FragmentClass startsWithBlank;
-  FragmentClass endsWithBlank;
-
-  // The first word of the first fragment by line that holds more than blanks, for examples.
-  std::uint32_t firstStart = UINT32_MAX;
-  std::string firstWord;
-  FragmentClass startsWithSign;        // ",", ".", "…": a blank comes before it
-  FragmentClass startsWithSpacedSign;  // ";", ":", "!", "?", "»": the blank before it is an ordinary one
-  FragmentClass startsWithVowel;       // a word that takes elision, but "à"
-  FragmentClass startsWithA;           // "à", before which "ce" stays ("ce à quoi")
-  FragmentClass startsWithLe;
-  FragmentClass startsWithLes;
-  FragmentClass startsInLowerCase;
-  unsigned startSigns = 0;
-
-  FragmentClass endsEliding;  // a word that elides, but "ce"
-  FragmentClass endsWithCe;
-  FragmentClass endsElided;  // "l'", "qu'"
-  FragmentClass endsWithDe;
-  FragmentClass endsWithA;
-  FragmentClass endsSentence;
-  FragmentClass endsWithGuillemet;     // "«", which the joint's ordinary blank follows
-  FragmentClass endsWithoutFinalSign;  // looked at in the last section only
-
-  FragmentClass spacedSignAfterBlank;
-  FragmentClass guillemetBeforeBlank;
-  unsigned insideSigns = 0;
-};
 
 // A word of a fragment: where it lies in the fragment's bytes, and its first characters in lower case.
 struct WordSpan {
@@ -110,20 +86,22 @@ struct WordSpan {
   bool empty() const { return length == 0; }
 };
 
-// For each byte that is a character on its own (ASCII in either encoding, every byte in Windows-1252):
-// that character in lower case when it belongs to a word, 0 otherwise. Words are read a byte at a time
-// with it.
+// For each byte that is a character on its own in a file's encoding (ASCII in either encoding, every
+// byte in Windows-1252): that character in lower case when it belongs to a word; 0 otherwise, and for
+// the bytes of longer UTF-8 characters. Words are read a byte at a time with it.
 using WordBytes = std::array<char32_t, 256>;
-const WordBytes& wordBytes() {
-  static const WordBytes table = [] {
+const WordBytes& wordBytes(TextEncoding encoding) {
+  const auto tableOf = [](unsigned charactersOnTheirOwn) {
     WordBytes bytes{};
-    for (unsigned b = 0; b < bytes.size(); ++b) {
+    for (unsigned b = 0; b < charactersOnTheirOwn; ++b) {
       const char32_t c = windows1252CodePoint(static_cast<unsigned char>(b));
       if (french::isWordCharacter(c)) bytes[b] = french::toLower(c);
     }
     return bytes;
-  }();
-  return table;
+  };
+  static const WordBytes windows1252 = tableOf(256);
+  static const WordBytes utf8 = tableOf(0x80);
+  return encoding == TextEncoding::utf8 ? utf8 : windows1252;
 }
 
 // The characters of a fragment as the window shows them, read where they are needed without converting
@@ -213,6 +191,30 @@ class FragmentText {
     }
     std::reverse(word.lower.begin(), word.lower.begin() + static_cast<std::ptrdiff_t>(word.length));
     return word;
+  }
+  // Whether the `longest` + 1 bytes before `to` are each a character of a word on their own, so that
+  // the word that ends at `to` is longer than `longest` characters: most words are told so at once.
+  bool endsInWordLongerThan(std::size_t from, std::size_t to, std::size_t longest) const {
+    if (to - from <= longest) return false;
+    constexpr std::size_t kEight = sizeof(std::uint64_t);
+    if (longest < kEight && to - from >= kEight && areAsciiLetters(bytes_.data() + to - kEight)) return true;
+    bool allInWords = true;
+    for (std::size_t i = to - longest - 1; i < to; ++i) {
+      allInWords &= wordBytes_[static_cast<unsigned char>(bytes_[i])] != 0;
+    }
+    return allInWords;
+  }
+  // Whether the eight bytes at `p` are all ASCII letters, tested all at once.
+  static bool areAsciiLetters(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x80 * kOnes;
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    // Of the bytes below 0x80, only the letters fall between 'a' and 'z' once 0x20 is set in each.
+    const std::uint64_t lower = (bytes | (0x20 * kOnes)) & ~kHighs;
+    const std::uint64_t fromA = lower + (0x80 - 'a') * kOnes;       // high bit set where the byte is 'a' or more
+    const std::uint64_t pastZ = lower + (0x80 - 'z' - 1) * kOnes;   // high bit set where the byte is past 'z'
+    return (fromA & ~pastZ & ~bytes & kHighs) == kHighs;
   }
   // Where the blank-free piece of text that starts at `from` ends, going on at most kTokenLimit characters.
   std::size_t tokenEndFrom(std::size_t from, std::size_t to) const {
@@ -325,52 +327,78 @@ const FragmentClass* firstByLine(std::initializer_list<const FragmentClass*> cla
   return first;
 }
 
-class JointAdvisor {
+// "12,5" for 12.5: a percentage with at most two decimals, in the French way.
+std::string percentText(double percent) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", percent);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+}  // namespace
+
+// How the fragments of one section start, end, and what they hold inside.
+struct JointAdvisor::SectionClasses {
+  std::uint32_t number = 0;
+  std::uint32_t fragments = 0;
+
+  FragmentClass empty;
+  FragmentClass startsWithBlank;
+  FragmentClass endsWithBlank;
+
+  // The first word of the first fragment by line that holds more than blanks, for examples.
+  std::uint32_t firstStart = UINT32_MAX;
+  std::string firstWord;
+  FragmentClass startsWithSign;        // ",", ".", "…": a blank comes before it
+  FragmentClass startsWithSpacedSign;  // ";", ":", "!", "?", "»": the blank before it is an ordinary one
+  FragmentClass startsWithVowel;       // a word that takes elision, but "à"
+  FragmentClass startsWithA;           // "à", before which "ce" stays ("ce à quoi")
+  FragmentClass startsWithLe;
+  FragmentClass startsWithLes;
+  FragmentClass startsInLowerCase;
+  unsigned startSigns = 0;
+
+  FragmentClass endsEliding;  // a word that elides, but "ce"
+  FragmentClass endsWithCe;
+  FragmentClass endsElided;  // "l'", "qu'"
+  FragmentClass endsWithDe;
+  FragmentClass endsWithA;
+  FragmentClass endsSentence;
+  FragmentClass endsWithGuillemet;     // "«", which the joint's ordinary blank follows
+  FragmentClass endsWithoutFinalSign;  // looked at in the last section only
+
+  FragmentClass spacedSignAfterBlank;
+  FragmentClass guillemetBeforeBlank;
+  unsigned insideSigns = 0;
+};
+
+// Puts each fragment of a section in the classes of how it starts, how it ends and what it holds.
+class JointAdvisor::Classifier {
  public:
-  JointAdvisor(const PhraseReport& file, const std::function<void(Finding)>& advise)
-      : file_(file), encoding_(file.encoding()), advise_(advise) {}
+  explicit Classifier(const PhraseReport& file) : file_(file), encoding_(file.encoding()) {}
 
-  void run() {
-    const std::uint32_t sections = file_.sectionCount();
-    std::uint64_t textCount = 1;  // up to kTextCountTooLongToRead
-    for (std::uint32_t number = 1; number <= sections && textCount < kTextCountTooLongToRead; ++number) {
-      const std::uint64_t factor = std::max<std::uint32_t>(file_.findSection(sectionName(number))->fragmentCount, 1);
-      textCount = factor > kTextCountTooLongToRead / textCount ? kTextCountTooLongToRead
-                                                               : std::min(textCount * factor, kTextCountTooLongToRead);
-    }
-    if (textCount < kTextCountTooLongToRead) textCount_ = textCount;
-
-    std::optional<SectionClasses> previous;
-    for (std::uint32_t number = 1; number <= sections; ++number) {
-      const PhraseReport::Section section = *file_.findSection(sectionName(number));
-      if (section.fragmentCount == 0) {  // its part reads "erreur", which the checker reports
-        previous.reset();
-        continue;
-      }
-      SectionClasses current = classify(number, section, number == sections);
-      if (number == 1) {
-        adviseAtStart(current);
-      } else if (previous) {
-        adviseBetween(*previous, current);
-      }
-      adviseInside(current);
-      if (number == sections) adviseAtEnd(current);
-      previous = std::move(current);
-    }
-  }
-
- private:
-  SectionClasses classify(std::uint32_t number, const PhraseReport::Section& section, bool last) const {
+  // The classes of the fragments of a section, read again from the file.
+  SectionClasses classifyAgain(std::uint32_t number, const PhraseReport::Section& section, bool last) const {
     SectionClasses classes;
     classes.number = number;
     classes.fragments = section.fragmentCount;
     for (std::uint32_t p = 1; p <= section.fragmentCount; ++p) {
       const PhraseReport::Key key = file_.fragment(section, p);
-      classifyFragment(FragmentText(key.used, encoding_, wordBytes_), key.start, last, classes);
+      classify(key.used, key.start, last, classes);
     }
     return classes;
   }
 
+  // Puts the fragment `used` (what reaches a text) whose line starts at `start` in its classes; `last`
+  // tells that its section is the last one of the text.
+  void classify(std::string_view used, std::uint32_t start, bool last, SectionClasses& c) const {
+    classifyFragment(FragmentText(used, encoding_, wordBytes_), start, last, c);
+  }
+
+ private:
   std::string shown(const FragmentText& text, std::size_t from, std::size_t to) const {
     return file_.shown(text.bytes().substr(from, to - from));
   }
@@ -397,11 +425,8 @@ class JointAdvisor {
 
   void classifyStart(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
                      SectionClasses& c) const {
-    const char32_t first = text.at(from);
-    // Only a word that may take elision, "le", "les" or "à" is of use: others are not read.
-    const char32_t lowerFirst = french::toLower(first);
-    const WordSpan word =
-        french::mayTakeElision(lowerFirst) || lowerFirst == 'l' ? text.wordFrom(from, to) : WordSpan{};
+    std::size_t afterFirst = 0;
+    const char32_t first = text.at(from, afterFirst);
     if (start < c.firstStart) {
       c.firstStart = start;
       const bool startsWithWord = french::isWordCharacter(first);
@@ -414,54 +439,51 @@ class JointAdvisor {
       c.startsWithSpacedSign.add(start);
       c.startSigns |= signBit(first);
     }
-    if (!word.empty()) {
-      const Word lower = word.lowerWord();
-      FragmentClass* wordClass = nullptr;
-      if (lower == U"à") {
-        wordClass = &c.startsWithA;
-      } else if (french::takesElision(lower)) {
-        wordClass = &c.startsWithVowel;
-      } else if (lower == U"le") {
-        wordClass = &c.startsWithLe;
-      } else if (lower == U"les") {
-        wordClass = &c.startsWithLes;
-      }
-      if (wordClass != nullptr && wordClass->add(start))
-        wordClass->example = shown(text, from, text.wordEndFrom(from, to));
-    }
+    // Only a word that may take elision, "le", "les" or "à" is of use: others are not read.
+    const char32_t lowerFirst = french::toLower(first);
+    if (french::mayTakeElision(lowerFirst) || lowerFirst == 'l') classifyFirstWord(text, from, to, start, c);
     // The first letter, past opening quotes, brackets and dashes.
     std::size_t i = from;
-    for (std::size_t n = 0; i < to && n < kTokenLimit; ++n) {
-      std::size_t next = 0;
-      if (!french::opensSentence(text.at(i, next))) break;
+    char32_t letter = first;  // the character at i
+    for (std::size_t n = 0, next = afterFirst; n < kTokenLimit && french::opensSentence(letter); ++n) {
       i = next;
+      if (i == to) break;
+      letter = text.at(i, next);
     }
-    if (i < to && french::isLower(text.at(i)) && c.startsInLowerCase.add(start)) {
+    if (i < to && french::isLower(letter) && c.startsInLowerCase.add(start)) {
       c.startsInLowerCase.example = shown(text, i, text.wordEndFrom(i, to));
+    }
+  }
+
+  // The word that starts the fragment: one that takes elision, "à", "le" or "les".
+  void classifyFirstWord(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
+                         SectionClasses& c) const {
+    const WordSpan word = text.wordFrom(from, to);
+    if (word.empty()) return;
+    const Word lower = word.lowerWord();
+    FragmentClass* wordClass = nullptr;
+    if (lower == U"à") {
+      wordClass = &c.startsWithA;
+    } else if (french::takesElision(lower)) {
+      wordClass = &c.startsWithVowel;
+    } else if (lower == U"le") {
+      wordClass = &c.startsWithLe;
+    } else if (lower == U"les") {
+      wordClass = &c.startsWithLes;
+    }
+    if (wordClass != nullptr && wordClass->add(start)) {
+      wordClass->example = shown(text, from, text.wordEndFrom(from, to));
     }
   }
 
   void classifyEnd(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start, bool last,
                    SectionClasses& c) const {
     const char32_t final = text.at(text.startBefore(to));
-    // Every word looked for here ends in "e", "a", "à" or an apostrophe: others are not read.
+    // Every word looked for here is short and ends in "e", "a", "à" or an apostrophe: others are not read.
     const char32_t lowerFinal = french::toLower(final);
-    const WordSpan word = lowerFinal == 'e' || lowerFinal == 'a' || lowerFinal == U'à' || french::isApostrophe(final)
-                              ? text.wordBefore(from, to, kEndWordLimit)
-                              : WordSpan{};
-    if (!word.empty()) {
-      const Word lower = word.lowerWord();
-      FragmentClass* wordClass = nullptr;
-      if (lower == U"ce") {
-        wordClass = &c.endsWithCe;
-      } else if (french::elides(lower)) {
-        wordClass = &c.endsEliding;
-      } else if (lower.size() >= 2 && french::isApostrophe(lower.back()) && elidedForm(lower)) {
-        wordClass = &c.endsElided;
-      }
-      if (wordClass != nullptr && wordClass->add(start)) wordClass->example = shown(text, word.from, word.to);
-      FragmentClass* contraction = lower == U"de" ? &c.endsWithDe : lower == U"à" ? &c.endsWithA : nullptr;
-      if (contraction != nullptr && contraction->add(start)) contraction->example = shown(text, word.from, word.to);
+    if ((lowerFinal == 'e' || lowerFinal == 'a' || lowerFinal == U'à' || french::isApostrophe(final)) &&
+        !text.endsInWordLongerThan(from, to, kEndWordLimit)) {
+      classifyLastWord(text, from, to, start, c);
     }
     if (french::endsSentence(final) && !endsWithEtc(text, from, to)) {
       if (c.endsSentence.add(start)) c.endsSentence.example = shown(text, text.tokenStartBefore(from, to), to);
@@ -477,6 +499,25 @@ class JointAdvisor {
         }
       }
     }
+  }
+
+  // The word that ends the fragment: one that elides, elided or not, "de" or "à".
+  void classifyLastWord(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
+                        SectionClasses& c) const {
+    const WordSpan word = text.wordBefore(from, to, kEndWordLimit);
+    if (word.empty()) return;
+    const Word lower = word.lowerWord();
+    FragmentClass* wordClass = nullptr;
+    if (lower == U"ce") {
+      wordClass = &c.endsWithCe;
+    } else if (french::elides(lower)) {
+      wordClass = &c.endsEliding;
+    } else if (lower.size() >= 2 && french::isApostrophe(lower.back()) && elidedForm(lower)) {
+      wordClass = &c.endsElided;
+    }
+    if (wordClass != nullptr && wordClass->add(start)) wordClass->example = shown(text, word.from, word.to);
+    FragmentClass* contraction = lower == U"de" ? &c.endsWithDe : lower == U"à" ? &c.endsWithA : nullptr;
+    if (contraction != nullptr && contraction->add(start)) contraction->example = shown(text, word.from, word.to);
   }
 
   // "l'", "qu'", "jusqu'": a word that elides, written elided.
@@ -522,33 +563,26 @@ class JointAdvisor {
         c.insideSigns |= signBit(b);
       }
     };
-    if (to - from < kBlock) {
+    if (to - from < kBlock || holdsSignByte(data, from, to)) {
       for (std::size_t i = from; i < to; ++i) look(i);
-    } else {
-      // A block at a time, the last one ending with the fragment; a byte looked at twice changes nothing.
-      for (std::size_t block = from;; block = std::min(block + kBlock, to - kBlock)) {
-        if (holdsSignByte(data + block)) {
-          for (std::size_t i = block; i < block + kBlock; ++i) look(i);
-        }
-        if (block == to - kBlock) break;
-      }
     }
     if (spacedSign) c.spacedSignAfterBlank.add(start);
     if (guillemet) c.guillemetBeforeBlank.add(start);
   }
 
-  static constexpr std::size_t kBlock = 16;
-  // Whether one of the kBlock bytes at `p` is, or ends, one of ";", ":", "!", "?", "«", "»": 0x3A and 0x3B
-  // differ in their lowest bit, 0xAB and 0xBB in their fifth. Compared all at once, as the compiler's
-  // vector types allow.
-  static bool holdsSignByte(const unsigned char* p) {
-    using Block = unsigned char __attribute__((vector_size(kBlock)));
-    Block bytes;
-    std::memcpy(&bytes, p, kBlock);
-    const auto hits = (bytes == '!') | (bytes == '?') | ((bytes | 0x01) == ';') | ((bytes | 0x10) == 0xBB);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &hits, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+  static constexpr std::size_t kBlock = kByteBlockSize;
+  // Whether one of the bytes from `from` to `to`, at least kBlock of them, may be or end one of ";",
+  // ":", "!", "?", "«", "»": a block at a time, the last one ending at `to`. Setting the bits 0x05 turns
+  // ":", ";" (and ">") into "?", setting 0x10 turns "«" into "»".
+  static bool holdsSignByte(const unsigned char* data, std::size_t from, std::size_t to) {
+    const auto signBytes = [](ByteBlock bytes) {
+      return (bytes == '!') | ((bytes | 0x05) == '?') | ((bytes | 0x10) == 0xBB);
+    };
+    ByteMask found = signBytes(loadByteBlock(data + to - kBlock));
+    for (std::size_t block = from; block + kBlock < to; block += kBlock) {
+      found |= signBytes(loadByteBlock(data + block));
+    }
+    return anyByte(found);
   }
 
   // Bytes that are, or end, one of ";", ":", "!", "?", "«", "»".
@@ -559,41 +593,16 @@ class JointAdvisor {
     return table;
   }();
 
-  // --- Advice ---
+  const PhraseReport& file_;
+  const TextEncoding encoding_;
+  const WordBytes& wordBytes_ = wordBytes(encoding_);
+};
 
-  // Fragments an advice points at, under a label ("fins", "débuts") or none.
-  struct LineGroup {
-    std::string_view label;
-    std::vector<const FragmentClass*> classes;
-  };
-
-  // Hands on the advice: its message, then the lines of the fragments involved and the share of the
-  // texts it touches, `part` out of every `whole`. It stands at the first of those lines.
-  void emit(std::string message, const std::vector<LineGroup>& groups, std::uint64_t part, std::uint64_t whole) const {
-    std::string lines;
-    std::uint32_t first = UINT32_MAX;
-    for (const LineGroup& group : groups) {
-      std::uint64_t count = 0;
-      for (const FragmentClass* c : group.classes) {
-        count += c->count;
-        if (!c->empty()) first = std::min(first, c->starts[0]);
-      }
-      if (count == 0) continue;
-      if (!lines.empty()) lines += " ; ";
-      if (!group.label.empty()) lines += std::string(group.label) + " : ";
-      lines += linesOf(file_, group.classes);
-    }
-    message += " (" + lines + ") ; " + describeShare(part, whole, textCount_);
-    advise_(Finding{file_.lineOf(first), Finding::Kind::advice, std::move(message)});
-  }
-
-  static std::string name(const SectionClasses& s) { return inQuotes(sectionName(s.number)); }
-  static std::uint64_t count(std::initializer_list<const FragmentClass*> classes) {
-    std::uint64_t total = 0;
-    for (const FragmentClass* c : classes) total += c->count;
-    return total;
-  }
-  static std::string noBreakSpaceHint() { return std::string(kNoBreakSpaceHint); }
+// Gives the advice of each joint from the classes of the fragments on either side of it.
+class JointAdvisor::Adviser {
+ public:
+  Adviser(const PhraseReport& file, const std::function<void(Finding)>& advise, std::optional<std::uint64_t> textCount)
+      : file_(file), advise_(advise), textCount_(textCount) {}
 
   void adviseAtStart(const SectionClasses& s) const {
     if (!s.startsWithBlank.empty()) {
@@ -753,25 +762,99 @@ class JointAdvisor {
     }
   }
 
+ private:
+
+  // Fragments an advice points at, under a label ("fins", "débuts") or none.
+  struct LineGroup {
+    std::string_view label;
+    std::vector<const FragmentClass*> classes;
+  };
+
+  // Hands on the advice: its message, then the lines of the fragments involved and the share of the
+  // texts it touches, `part` out of every `whole`. It stands at the first of those lines.
+  void emit(std::string message, const std::vector<LineGroup>& groups, std::uint64_t part, std::uint64_t whole) const {
+    std::string lines;
+    std::uint32_t first = UINT32_MAX;
+    for (const LineGroup& group : groups) {
+      std::uint64_t count = 0;
+      for (const FragmentClass* c : group.classes) {
+        count += c->count;
+        if (!c->empty()) first = std::min(first, c->starts[0]);
+      }
+      if (count == 0) continue;
+      if (!lines.empty()) lines += " ; ";
+      if (!group.label.empty()) lines += std::string(group.label) + " : ";
+      lines += linesOf(file_, group.classes);
+    }
+    message += " (" + lines + ") ; " + describeShare(part, whole, textCount_);
+    advise_(Finding{file_.lineOf(first), Finding::Kind::advice, std::move(message)});
+  }
+
+  static std::string name(const SectionClasses& s) { return inQuotes(sectionName(s.number)); }
+  static std::uint64_t count(std::initializer_list<const FragmentClass*> classes) {
+    std::uint64_t total = 0;
+    for (const FragmentClass* c : classes) total += c->count;
+    return total;
+  }
+  static std::string noBreakSpaceHint() { return std::string(kNoBreakSpaceHint); }
+
   const PhraseReport& file_;
-  const TextEncoding encoding_;
-  const WordBytes& wordBytes_ = wordBytes();
   const std::function<void(Finding)>& advise_;
-  std::optional<std::uint64_t> textCount_;
+  const std::optional<std::uint64_t> textCount_;
 };
 
-// "12,5" for 12.5: a percentage with at most two decimals, in the French way.
-std::string percentText(double percent) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", percent);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text;
+JointAdvisor::JointAdvisor(const PhraseReport& file, std::uint32_t sectionsClassifiedOnTheWalk)
+    : file_(file),
+      sectionCount_(file.sectionCount()),
+      classifier_(std::make_unique<Classifier>(file)),
+      classifiedOnTheWalk_(std::min(sectionCount_, sectionsClassifiedOnTheWalk)) {}
+
+JointAdvisor::~JointAdvisor() = default;
+
+void JointAdvisor::usedKey(const PhraseReport::Section& section, const PhraseReport::Key& key) {
+  if (key.countingStart != key.start) return;  // not a fragment the program draws
+  const std::uint64_t number = *section.number;
+  if (number > classifiedOnTheWalk_.size()) return;
+  std::unique_ptr<SectionClasses>& classes = classifiedOnTheWalk_[number - 1];
+  if (!classes) {
+    classes = std::make_unique<SectionClasses>();
+    classes->number = static_cast<std::uint32_t>(number);
+    classes->fragments = section.fragmentCount;
+  }
+  classifier_->classify(key.used, key.start, number == sectionCount_, *classes);
 }
 
-}  // namespace
+void JointAdvisor::advise(const std::function<void(Finding)>& advise) const {
+  const std::uint32_t sections = sectionCount_;
+  std::uint64_t textCount = 1;  // up to kTextCountTooLongToRead
+  for (std::uint32_t number = 1; number <= sections && textCount < kTextCountTooLongToRead; ++number) {
+    const std::uint64_t factor = std::max<std::uint32_t>(file_.findSection(sectionName(number))->fragmentCount, 1);
+    textCount = factor > kTextCountTooLongToRead / textCount ? kTextCountTooLongToRead
+                                                             : std::min(textCount * factor, kTextCountTooLongToRead);
+  }
+  const Adviser adviser(file_, advise,
+                        textCount < kTextCountTooLongToRead ? std::optional<std::uint64_t>(textCount) : std::nullopt);
+
+  std::optional<SectionClasses> previous;
+  for (std::uint32_t number = 1; number <= sections; ++number) {
+    const PhraseReport::Section section = *file_.findSection(sectionName(number));
+    if (section.fragmentCount == 0) {  // its part reads "erreur", which the checker reports
+      previous.reset();
+      continue;
+    }
+    const bool classified = number <= classifiedOnTheWalk_.size() && classifiedOnTheWalk_[number - 1];
+    SectionClasses current = classified ? *classifiedOnTheWalk_[number - 1]
+                                        : classifier_->classifyAgain(number, section, number == sections);
+    if (number == 1) {
+      adviser.adviseAtStart(current);
+    } else if (previous) {
+      adviser.adviseBetween(*previous, current);
+    }
+    adviser.adviseInside(current);
+    if (number == sections) adviser.adviseAtEnd(current);
+    previous = std::move(current);
+  }
+}
 
 std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional<std::uint64_t> textCount) {
   const std::uint64_t divisor = std::gcd(part, whole);
@@ -790,8 +873,11 @@ std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional
   return "touche " + percentText(percent) + " % des textes " + fraction;
 }
 
-void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise) {
-  JointAdvisor(file, advise).run();
+void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise,
+                    std::uint32_t sectionsClassifiedOnTheWalk) {
+  JointAdvisor advisor(file, sectionsClassifiedOnTheWalk);
+  file.walk(advisor);
+  advisor.advise(advise);
 }
 
 }  // namespace jactomat

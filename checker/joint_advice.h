@@ -7,19 +7,56 @@
 // joint, with the exact share of the file's texts it touches.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "finding.h"
 #include "phrase_report.h"
 
 namespace jactomat {
 
-// Hands each piece of advice (a finding of kind advice) to `advise`, from the start of the text to its
-// end: the start of the text, then for each section the joint before it and what is inside its
-// fragments, then the end of the text. Only the sections the program uses are read; a joint with a
-// section that has no fragment (its part reads "erreur") is left out.
-void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise);
+// The advice on a file's joints. As a walker, it puts the fragments of the first sections in their
+// classes while a walk through the file passes them, and keeps only the classes; the fragments of later
+// sections, whose classes would take memory without bound in a file of a million sections, are read again
+// when the advice is given.
+class JointAdvisor final : public PhraseReport::Walker {
+ public:
+  // How many sections, from "Section 1" on, have the classes of their fragments kept from the walk:
+  // about a kilobyte each.
+  static constexpr std::uint32_t kSectionsClassifiedOnTheWalk = 512;
+
+  explicit JointAdvisor(const PhraseReport& file,
+                        std::uint32_t sectionsClassifiedOnTheWalk = kSectionsClassifiedOnTheWalk);
+  ~JointAdvisor();
+  JointAdvisor(const JointAdvisor&) = delete;
+  JointAdvisor& operator=(const JointAdvisor&) = delete;
+
+  void usedKey(const PhraseReport::Section& section, const PhraseReport::Key& key) override;
+
+  // After the walk, hands each piece of advice (a finding of kind advice) to `advise`, from the start of
+  // the text to its end: the start of the text, then for each section the joint before it and what is
+  // inside its fragments, then the end of the text. Only the sections the program uses are read; a joint
+  // with a section that has no fragment (its part reads "erreur") is left out.
+  void advise(const std::function<void(Finding)>& advise) const;
+
+ private:
+  struct SectionClasses;
+  class Classifier;
+  class Adviser;
+
+  const PhraseReport& file_;
+  const std::uint32_t sectionCount_;
+  std::unique_ptr<const Classifier> classifier_;
+  // Of "Section 1", "Section 2", ..., up to sectionsClassifiedOnTheWalk: the classes of its fragments
+  // that the walk passed so far.
+  std::vector<std::unique_ptr<SectionClasses>> classifiedOnTheWalk_;
+};
+
+// The same advice, from a walk of its own.
+void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise,
+                    std::uint32_t sectionsClassifiedOnTheWalk = JointAdvisor::kSectionsClassifiedOnTheWalk);
 
 // From this many texts on, a file's count of texts is too long to read, and shares are told as
 // percentages.

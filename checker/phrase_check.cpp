@@ -46,8 +46,9 @@ class PhraseChecker final : public PhraseReport::Walker {
   using Section = PhraseReport::Section;
   using Key = PhraseReport::Key;
 
-  PhraseChecker(const PhraseReport& file, CheckResult& result, const CheckLimits& limits)
-      : file_(file), result_(result), limits_(limits) {}
+  PhraseChecker(const PhraseReport& file, CheckResult& result, const CheckLimits& limits,
+                PhraseReport::Walker* alsoWalking)
+      : file_(file), result_(result), limits_(limits), alsoWalking_(alsoWalking) {}
 
   void run() {
     sectionCount_ = file_.sectionCount();
@@ -61,6 +62,7 @@ class PhraseChecker final : public PhraseReport::Walker {
   }
 
   void section(const Section& section) override {
+    if (alsoWalking_) alsoWalking_->section(section);
     checkHeaderTail(section);
     if (!section.counts()) {
       add("section en double", section.start, [&] {
@@ -103,9 +105,11 @@ class PhraseChecker final : public PhraseReport::Walker {
       pastTheGap_.reset();
     }
     checkKey(section, key);
+    if (alsoWalking_) alsoWalking_->usedKey(section, key);
   }
 
   void ignoredLine(const PhraseLine& line) override {
+    if (alsoWalking_) alsoWalking_->ignoredLine(line);
     if (line.kind == PhraseLine::Kind::withoutKeyName) {
       add("ligne sans nom de clé", line.start, [] { return std::string("ligne ignorée : aucun nom de clé avant « = »"); });
     } else if (file_.bytes()[line.content] == '#') {
@@ -120,6 +124,7 @@ class PhraseChecker final : public PhraseReport::Walker {
   }
 
   void keyBeforeSections(const PhraseLine& line) override {
+    if (alsoWalking_) alsoWalking_->keyBeforeSections(line);
     add("clé avant toute section", line.start, [] {
       return std::string("clé placée avant toute section : elle n'appartient à aucune section et n'est jamais lue");
     });
@@ -255,6 +260,7 @@ class PhraseChecker final : public PhraseReport::Walker {
   const PhraseReport& file_;
   CheckResult& result_;
   const CheckLimits& limits_;
+  PhraseReport::Walker* const alsoWalking_;
   std::uint32_t sectionCount_ = 0;
   std::optional<std::string> gapReason_;
   std::uint32_t keysOf_ = UINT32_MAX;  // the used section whose keys are being told
@@ -266,10 +272,10 @@ class PhraseChecker final : public PhraseReport::Walker {
 CheckResult::CheckResult(const PhraseReport& file, const CheckLimits& limits)
     : findings([&file](std::size_t offset) { return file.lineOf(offset); }, limits.keptPerGenre) {}
 
-CheckResult checkPhraseFile(const PhraseReport& file, const CheckLimits& limits) {
+CheckResult checkPhraseFile(const PhraseReport& file, const CheckLimits& limits, PhraseReport::Walker* alsoWalking) {
   CheckResult result(file, limits);
   checkCharacters(file, result.findings);
-  PhraseChecker(file, result, limits).run();
+  PhraseChecker(file, result, limits, alsoWalking).run();
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include "big_count.h"
 #include "finding_log.h"
 #include "first_occurrences.h"
+#include "joint_advice.h"
 #include "phrase_report.h"
 
 namespace jactomat {
@@ -17,6 +18,9 @@ namespace jactomat {
 struct CheckLimits {
   std::size_t keptPerGenre = FindingLog::kKeptPerGenre;      // findings kept with their message, per genre
   std::size_t namesAtOnce = FirstOccurrences::kDefaultCapacity;  // distinct names told apart in one pass
+  // Sections whose fragments the advice on joints puts in classes during the check's walk; it reads
+  // those of the other sections again.
+  std::uint32_t sectionsClassifiedOnTheWalk = JointAdvisor::kSectionsClassifiedOnTheWalk;
 };
 
 struct CheckResult {
@@ -29,7 +33,9 @@ struct CheckResult {
   bool hasProblems() const { return findings.count(Finding::Kind::problem) != 0; }
 };
 
-// `file` must outlive the result.
-CheckResult checkPhraseFile(const PhraseReport& file, const CheckLimits& limits = {});
+// `file` must outlive the result. `alsoWalking`, when given, is told all that the check's walk through the
+// file tells, so that one walk serves both.
+CheckResult checkPhraseFile(const PhraseReport& file, const CheckLimits& limits = {},
+                            PhraseReport::Walker* alsoWalking = nullptr);
 
 }  // namespace jactomat

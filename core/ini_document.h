@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,10 @@ class IniDocument final : public FragmentSource {
   std::uint32_t countFragments(std::uint32_t header) const;
   std::uint32_t countFragments(std::uint32_t header, std::uint32_t keyCount) const;
   std::uint32_t fragmentLine(const Found& section, std::uint32_t number) const;
+  // The lines of p1 ... pK of a section of the table.
+  std::span<const std::uint32_t> fragmentLines(const NumberedSection& section) const {
+    return std::span(fragmentLines_).subspan(section.firstFragment, section.fragmentCount);
+  }
   // Appends to fragmentLines_ the lines of p1 ... pK of the section, keys in any order; returns K.
   std::uint32_t tableFragments(std::uint32_t header, std::uint32_t keyCount);
 

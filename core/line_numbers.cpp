@@ -21,4 +21,12 @@ std::uint32_t LineNumbers::lineOf(std::size_t offset) const {
   return static_cast<std::uint32_t>(endsBeforeBlock_[block] + lineEndsBetween(bytes_, block * kBlock, offset) + 1);
 }
 
+void LineNumbers::countBlocksUpTo(std::size_t lineStart, std::uint32_t lineNumber) const {
+  // A block that starts within the line before this one holds the end of that line: of the line ends
+  // before this line, all but that one are before the block. A block that starts with this line has them all.
+  for (std::size_t blockStart; (blockStart = endsBeforeBlock_.size() * kBlock) <= lineStart;) {
+    endsBeforeBlock_.push_back(lineNumber - (blockStart == lineStart ? 1 : 2));
+  }
+}
+
 }  // namespace jactomat

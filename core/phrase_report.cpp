@@ -1,5 +1,8 @@
 #include "phrase_report.h"
 
+#include <algorithm>
+#include <span>
+
 #include "case_insensitive.h"
 #include "names.h"
 
@@ -118,12 +121,15 @@ void PhraseReport::forEachKey(const Section& section, const std::function<void(c
 }
 
 PhraseReport::Key PhraseReport::fragment(const Section& section, std::uint32_t number) const {
-  const PhraseLine line = lineAt(document_.fragmentLine(found(section), number));
+  return fragmentAt(lineAt(document_.fragmentLine(found(section), number)), number);
+}
+
+PhraseReport::Key PhraseReport::fragmentAt(const PhraseLine& line, std::uint32_t number) const {
   Key key;
   key.start = line.start;
   key.name = document_.text(line.name);
   key.value = document_.text(line.value);
-  key.used = document_.usedValue(line);
+  key.used = jactomat::usedValue(key.value, document_.encoding());
   key.fragmentNumber = number;  // the key's name says so: no need to read it again
   key.countingStart = key.start;
   return key;
@@ -150,6 +156,10 @@ void PhraseReport::walk(Walker& walker, std::size_t nameCapacity) const {
       std::uint32_t keyCount = 0;
       const IniDocument::NumberedSection* entry = nullptr;  // the table's entry for its name
       std::optional<Section> used;                          // when the program uses it
+      // Of a used section whose fragments p1, p2, ... come in file order, the lines of its fragments
+      // still to come: a key on the first of them is that fragment, without reading its name.
+      std::span<const std::uint32_t> fragmentsToCome;
+      std::uint32_t nextFragment = 1;
     } open;
     const auto close = [&] {
       if (!open.open) return;
@@ -161,16 +171,20 @@ void PhraseReport::walk(Walker& walker, std::size_t nameCapacity) const {
         walker.section(sectionAt(open.header, open.keyCount, answer.first));
       }
     };
+    std::uint32_t lineNumber = 0;
     for (std::uint32_t pos = document_.bodyStart(); pos < s.size();) {
-      const PhraseLine line = readPhraseLine(s, pos);
+      const PhraseLine line = readPhraseLineByBlocks(s, pos);
       pos = line.next;
+      lines_.meetLine(line.start, ++lineNumber);
       switch (line.kind) {
         case PhraseLine::Kind::section: {
           close();
           const std::string_view name = document_.text(line.name);
-          open = {true, line.start, name, 0, entryOf(name), std::nullopt};
+          open = {true, line.start, name, 0, entryOf(name), std::nullopt, {}, 1};
           if (open.entry && open.entry->header == line.start && open.entry->number <= usedCount) {
             open.used = sectionAt(line.start, open.entry->keyCount, line.start);
+            const std::span<const std::uint32_t> fragments = document_.fragmentLines(*open.entry);
+            if (std::is_sorted(fragments.begin(), fragments.end())) open.fragmentsToCome = fragments;
           }
           break;
         }
@@ -179,7 +193,14 @@ void PhraseReport::walk(Walker& walker, std::size_t nameCapacity) const {
             if (firstPass) walker.keyBeforeSections(line);
           } else {
             ++open.keyCount;
-            if (firstPass && open.used) walker.usedKey(*open.used, keyAt(line, *open.used, Found{open.header, open.entry}));
+            if (firstPass && open.used) {
+              if (!open.fragmentsToCome.empty() && open.fragmentsToCome.front() == line.start) {
+                walker.usedKey(*open.used, fragmentAt(line, open.nextFragment++));
+                open.fragmentsToCome = open.fragmentsToCome.subspan(1);
+              } else {
+                walker.usedKey(*open.used, keyAt(line, *open.used, Found{open.header, open.entry}));
+              }
+            }
           }
           break;
         case PhraseLine::Kind::withoutEquals:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byte_block.h"
+
 namespace jactomat {
 namespace {
 
@@ -31,13 +33,25 @@ std::uint32_t findLineEnd(std::string_view s, std::uint32_t from, std::uint32_t 
   return i;
 }
 
-}  // namespace
+// Position of the first line-end byte from `from` on, or n; sixteen bytes at a time while there is none.
+std::uint32_t findLineEndByBlocks(std::string_view s, std::uint32_t from, std::uint32_t n) {
+  std::uint32_t i = from;
+  for (; i + kByteBlockSize <= n; i += kByteBlockSize) {
+    const ByteBlock block = loadByteBlock(s.data() + i);
+    const ByteMask ends = (block == '\n') | (block == '\r');
+    if (anyByte(ends)) return i + static_cast<std::uint32_t>(firstByte(ends));
+  }
+  while (i < n && !isLineEnd(s[i])) ++i;
+  return i;
+}
 
-PhraseLine readPhraseLine(std::string_view s, std::uint32_t start) {
+// The line that starts at `start`, whose end `findEnd` looks for.
+template <std::uint32_t (*findEnd)(std::string_view, std::uint32_t, std::uint32_t)>
+PhraseLine readLineWith(std::string_view s, std::uint32_t start) {
   const auto n = static_cast<std::uint32_t>(s.size());
   PhraseLine line;
   line.start = start;
-  const std::uint32_t end = start < n ? findLineEnd(s, start, n) : start;
+  const std::uint32_t end = start < n ? findEnd(s, start, n) : start;
   line.end = end;
   line.next = end;
   if (end < n) line.next += endsALine(s, end) ? 1 : 2;
@@ -91,14 +105,31 @@ PhraseLine readPhraseLine(std::string_view s, std::uint32_t start) {
   return line;
 }
 
+}  // namespace
+
+PhraseLine readPhraseLine(std::string_view s, std::uint32_t start) { return readLineWith<findLineEnd>(s, start); }
+
+PhraseLine readPhraseLineByBlocks(std::string_view s, std::uint32_t start) {
+  return readLineWith<findLineEndByBlocks>(s, start);
+}
+
 std::size_t lineEndsBetween(std::string_view bytes, std::size_t from, std::size_t to) {
-  if (from >= to) return 0;
-  // endsALine for every byte that has one after it, in a form the compiler turns into vector code.
-  const std::size_t last = to == bytes.size() ? to - 1 : to;
   const char* b = bytes.data();
   std::size_t count = 0;
-  for (std::size_t i = from; i < last; ++i) count += (b[i] == '\n') | ((b[i] == '\r') & (b[i + 1] != '\n'));
-  if (last < to) count += endsALine(bytes, last) ? 1 : 0;
+  std::size_t i = from;
+  // endsALine for sixteen bytes at once, while the byte after them is in the file: each of the sixteen
+  // counters takes at most 255 line ends before they are added up.
+  const auto blockFits = [&] { return i + kByteBlockSize < bytes.size() && i + kByteBlockSize <= to; };
+  while (blockFits()) {
+    ByteBlock counters{};
+    for (int n = 0; n < 255 && blockFits(); ++n, i += kByteBlockSize) {
+      const ByteBlock here = loadByteBlock(b + i);
+      const ByteBlock after = loadByteBlock(b + i + 1);
+      counters -= (ByteBlock)((here == '\n') | ((here == '\r') & (after != '\n')));
+    }
+    count += sumOfBytes(counters);
+  }
+  for (; i < to; ++i) count += endsALine(bytes, i) ? 1 : 0;
   return count;
 }
 

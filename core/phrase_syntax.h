@@ -65,6 +65,9 @@ struct PhraseLine {
 // The line that starts at `start` (0 or the `next` of a line before it, past the byte-order mark for the
 // first line). `bytes` is at most 4 GiB - 1 long: offsets are 32-bit.
 PhraseLine readPhraseLine(std::string_view bytes, std::uint32_t start);
+// The same line, its end looked for sixteen bytes at a time rather than eight: quicker on lines of more
+// than a few dozen bytes, as walks through whole files meet them.
+PhraseLine readPhraseLineByBlocks(std::string_view bytes, std::uint32_t start);
 
 // What reaches the text of a key's whole `value`, in a file read in `encoding`.
 constexpr std::string_view usedValue(std::string_view value, TextEncoding encoding) {

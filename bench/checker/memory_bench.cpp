@@ -1,5 +1,6 @@
 // Peak memory of jactomat-check on hostile phrase files (NUL bytes on every line, keys that are never read,
-// sections without keys, distinct or all of one name), and of --texts: the whole program's resident memory
+// sections without keys, distinct or all of one name, a million sections used, half a million fragments in
+// one section), and of --texts: the whole program's resident memory
 // at its peak, as the kernel reports it for a child process, set against the file's size. The goal: the
 // file's size and a few MB (the program alone holds about 3.5 MB; the table of section names at most 6).
 #include <sys/resource.h>
@@ -36,6 +37,22 @@ void sectionsWithoutKeys(std::ostream& out, long long bytes) {
 }
 void unnamedSectionsWithoutKeys(std::ostream& out, long long bytes) {
   for (long long written = 0; written < bytes; written += 3) out << "[]\n";
+}
+// Each section used, its one fragment and the next one's elided at every other joint ("de" then "avoir").
+void sectionsOfOneFragment(std::ostream& out, long long bytes) {
+  for (long long n = 1, written = 0; written < bytes; ++n) {
+    const std::string lines = "[Section " + std::to_string(n) + "]\np1=" + (n % 2 == 1 ? "de" : "avoir") + "\n";
+    out << lines;
+    written += static_cast<long long>(lines.size());
+  }
+}
+void tinyFragmentsOfOneSection(std::ostream& out, long long bytes) {
+  out << "[Section 1]\n";
+  for (long long n = 1, written = 0; written < bytes; ++n) {
+    const std::string line = "p" + std::to_string(n) + "=a\n";
+    out << line;
+    written += static_cast<long long>(line.size());
+  }
 }
 void twentyByTwoThousand(std::ostream& out, long long) {
   for (int s = 1; s <= 20; ++s) {
@@ -98,6 +115,8 @@ int main() {
       {"100 MB of keys never read", &keysNeverRead, 100'000'000, false},
       {"100 MB of sections without keys", &sectionsWithoutKeys, 100'000'000, false},
       {"100 MB of sections [] without keys", &unnamedSectionsWithoutKeys, 100'000'000, false},
+      {"25 MB of sections of one fragment", &sectionsOfOneFragment, 25'000'000, false},
+      {"5 MB of tiny fragments in one section", &tinyFragmentsOfOneSection, 5'000'000, false},
       {"--texts 100, 100 MB of keys never read", &keysNeverRead, 100'000'000, true},
       {"--texts 100, 20 sections x 2,000", &twentyByTwoThousand, 0, true},
   };

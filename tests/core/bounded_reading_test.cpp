@@ -100,13 +100,38 @@ TEST(BoundedReading, ReaderAgreesWithAPlainReading) {
   }
 }
 
+// Its end looked for sixteen bytes at a time or eight, each line reads the same, whatever its length and
+// wherever its end falls.
+TEST(BoundedReading, LinesReadByBlocksAreTheSame) {
+  std::mt19937 random(5);
+  const char alphabet[] = {'x', 'p', '1', ' ', '\t', '=', '[', ']', ';', '"', '\'', '\xE9', '\n', '\r'};
+  const auto fields = [](const PhraseLine& l) {
+    return std::vector<std::uint32_t>{static_cast<std::uint32_t>(l.kind), l.start, l.content, l.end, l.next,
+                                      l.name.offset, l.name.length, l.value.offset, l.value.length,
+                                      l.afterBracket.offset, l.afterBracket.length};
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(random() % 400, 'x');
+    // Line ends rare or frequent, so that lines of every length fall across blocks.
+    const unsigned lineEnds = 1 + random() % 40;
+    for (char& c : bytes) c = random() % lineEnds == 0 ? alphabet[12 + random() % 2] : alphabet[random() % 12];
+    if (round % 5 == 0) bytes.insert(0, kByteOrderMark);
+    for (std::uint32_t pos = static_cast<std::uint32_t>(byteOrderMarkLength(bytes)); pos < bytes.size();) {
+      const PhraseLine line = readPhraseLine(bytes, pos);
+      ASSERT_EQ(fields(readPhraseLineByBlocks(bytes, pos)), fields(line)) << pos << " in " << bytes;
+      pos = line.next;
+    }
+  }
+}
+
 TEST(BoundedReading, LineNumbersAgreeWithCountingLineStarts) {
   std::mt19937 random(3);
   for (int round = 0; round < 6; ++round) {
-    // Long enough to span several blocks of the index, with CR LF split across block edges.
+    // Long enough to span several blocks of the index, with CR LF split across block edges; the last
+    // round is all line ends.
     std::string bytes(200'000 + random() % 5, 'x');
     for (char& c : bytes) {
-      const unsigned r = random() % 40;
+      const unsigned r = round == 5 ? 0 : random() % 40;
       c = r == 0 ? '\n' : r == 1 ? '\r' : 'x';
     }
     for (std::size_t edge = 65536; edge < bytes.size(); edge += 65536) bytes.replace(edge - 1, 2, "\r\n");
@@ -116,12 +141,22 @@ TEST(BoundedReading, LineNumbersAgreeWithCountingLineStarts) {
     for (std::uint32_t pos = static_cast<std::uint32_t>(body); pos < bytes.size(); pos = readPhraseLine(bytes, pos).next) {
       starts.push_back(pos);
     }
+    // Counted as asked for; told the lines of the first half as a reader meets them, with numbers asked
+    // for now and then.
     const LineNumbers lines(bytes);
+    const LineNumbers met(bytes);
+    for (std::size_t k = 0; k < starts.size() / 2; ++k) {
+      met.meetLine(starts[k], static_cast<std::uint32_t>(k + 1));
+      if (random() % 1000 == 0) {
+        ASSERT_EQ(met.lineOf(starts[k]), k + 1);
+      }
+    }
     std::size_t line = 0;
     for (std::size_t offset = 0; offset < bytes.size(); offset += 1 + random() % 400) {
       while (line + 1 < starts.size() && starts[line + 1] <= offset) ++line;
       const std::uint32_t start = offset < body ? static_cast<std::uint32_t>(body) : starts[line];
       ASSERT_EQ(lines.lineOf(offset), line + 1) << offset;
+      ASSERT_EQ(met.lineOf(offset), line + 1) << offset;
       ASSERT_EQ(lineStartOf(bytes, body, offset), start) << offset;
     }
   }
