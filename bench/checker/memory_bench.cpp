@@ -3,6 +3,8 @@
 // one section), and of --texts: the whole program's resident memory
 // at its peak, as the kernel reports it for a child process, set against the file's size. The goal: the
 // file's size and a few MB (the program alone holds about 3.5 MB; the table of section names at most 6).
+// Sections the program uses are held in its table as the window holds them, some 35 bytes each: files made
+// of them keep the window's goal, at most three times their size.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -108,6 +110,7 @@ int main() {
     Writer write;
     long long bytes;
     bool texts;
+    bool usedSections = false;  // every section used: the table of sections grows with the file
   };
   const Case cases[] = {
       {"10 MB of NUL lines", &nulLines, 10'000'000, false},
@@ -115,8 +118,8 @@ int main() {
       {"100 MB of keys never read", &keysNeverRead, 100'000'000, false},
       {"100 MB of sections without keys", &sectionsWithoutKeys, 100'000'000, false},
       {"100 MB of sections [] without keys", &unnamedSectionsWithoutKeys, 100'000'000, false},
-      {"25 MB of sections of one fragment", &sectionsOfOneFragment, 25'000'000, false},
-      {"5 MB of tiny fragments in one section", &tinyFragmentsOfOneSection, 5'000'000, false},
+      {"25 MB of sections of one fragment", &sectionsOfOneFragment, 25'000'000, false, true},
+      {"5 MB of tiny fragments in one section", &tinyFragmentsOfOneSection, 5'000'000, false, true},
       {"--texts 100, 100 MB of keys never read", &keysNeverRead, 100'000'000, true},
       {"--texts 100, 20 sections x 2,000", &twentyByTwoThousand, 0, true},
   };
@@ -137,9 +140,10 @@ int main() {
     const double above = static_cast<double>(run.peakBytes) - size;
     std::printf("%-42s %6.1f MB %8.1f MB %9.1f MB %7.2fs %7d\n", c.name, size / 1e6, run.peakBytes / 1e6, above / 1e6,
                 run.seconds, run.status);
-    met = met && above <= kFewMegabytes && run.status >= 0 && run.status <= 1;
+    const bool bounded = c.usedSections ? static_cast<double>(run.peakBytes) <= 3 * size : above <= kFewMegabytes;
+    met = met && bounded && run.status >= 0 && run.status <= 1;
   }
-  std::printf("peak at most the file's size + %.0f MB, and a report every time: %s\n", kFewMegabytes / 1e6,
-              met ? "met" : "MISSED");
+  std::printf("peak at most the file's size + %.0f MB (files of sections used: 3x their size), and a report every "
+              "time: %s\n", kFewMegabytes / 1e6, met ? "met" : "MISSED");
   return met ? 0 : 1;
 }
