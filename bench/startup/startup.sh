@@ -13,6 +13,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=${RUNS:-15}
 jactomat="$build/app/jactomat"
 minimal="$build/bench/startup/minimal_qt_window"
+with_text="$build/bench/startup/text_qt_window"
 timer="$build/bench/startup/window_map_timer"
 work=$(mktemp -d)
 xvfb_pid=
@@ -44,23 +45,28 @@ time_to_window() { "$timer" "$2" "$1" 2>/dev/null; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One run of each first, so that both find the font and plugin caches warm.
+# One run of each first, so that all find the font and plugin caches warm.
 time_to_window "$minimal" "Minimal Qt 6 window" >/dev/null
 time_to_window "$jactomat" "Le Jactomat Universel v1.0" >/dev/null
+time_to_window "$with_text" "Qt 6 window with text" >/dev/null
 
 : >"$work/minimal.us"
 : >"$work/jactomat.us"
+: >"$work/text.us"
 for _ in $(seq "$runs"); do
   time_to_window "$minimal" "Minimal Qt 6 window" >>"$work/minimal.us"
   time_to_window "$jactomat" "Le Jactomat Universel v1.0" >>"$work/jactomat.us"
+  time_to_window "$with_text" "Qt 6 window with text" >>"$work/text.us"
 done
 
 minimal_median=$(median <"$work/minimal.us")
 jactomat_median=$(median <"$work/jactomat.us")
-LC_ALL=C awk -v m="$minimal_median" -v j="$jactomat_median" -v n="$runs" 'BEGIN {
+text_median=$(median <"$work/text.us")
+LC_ALL=C awk -v m="$minimal_median" -v j="$jactomat_median" -v t="$text_median" -v n="$runs" 'BEGIN {
   ratio = j / m
   printf "start-up to window on screen, median of %d runs under Xvfb, French locale\n", n
   printf "  minimal Qt 6 window   %8.1f ms\n", m / 1000
   printf "  jactomat (sample)     %8.1f ms\n", j / 1000
   printf "  ratio                 %8.2fx   (goal <= 1.30x: %s)\n", ratio, ratio <= 1.3 ? "met" : "MISSED"
+  printf "  for reference, the minimal window with one label and one text box: %.1f ms, %.2fx\n", t / 1000, t / m
 }'
