@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "bit_mix.h"
+
 namespace jactomat {
 
 FirstOccurrences::FirstOccurrences(SameName sameName, HashOf hashOf, std::size_t capacity)
     : sameName_(std::move(sameName)), hashOf_(std::move(hashOf)), capacity_(std::max<std::size_t>(capacity, 1)) {}
-
-// A strong finish (splitmix64), so that the groups, taken from the high bits, and the slots, from the low
-// bits, are independent whatever hash the caller gives.
-std::uint64_t FirstOccurrences::mix(std::uint64_t h) {
-  h ^= h >> 30;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 27;
-  h *= 0x94D049BB133111EBull;
-  h ^= h >> 31;
-  return h;
-}
 
 std::size_t FirstOccurrences::slotOf(std::uint64_t mixed, std::uint32_t item) const {
   const std::size_t mask = slots_.size() - 1;
@@ -43,7 +34,7 @@ void FirstOccurrences::rebuild(std::size_t slotCount) {
   slots_.assign(slotCount, kEmpty);
   held_ = 0;
   for (const std::uint32_t item : kept) {
-    const std::uint64_t mixed = mix(hashOf_(item));
+    const std::uint64_t mixed = mixBits(hashOf_(item));
     if (current_.holds(mixed)) insert(mixed, item);
   }
 }
@@ -59,7 +50,9 @@ void FirstOccurrences::split(std::uint32_t item) {
 }
 
 FirstOccurrences::Answer FirstOccurrences::see(std::uint32_t item, std::uint64_t hash) {
-  const std::uint64_t mixed = mix(hash);
+  // Mixed, so that the groups, taken from the high bits, and the slots, from the low bits, are independent
+  // whatever hash the caller gives.
+  const std::uint64_t mixed = mixBits(hash);
   if (!current_.holds(mixed)) return {};
   if (slots_.empty()) slots_.assign(16, kEmpty);
   const std::size_t slot = slotOf(mixed, item);

@@ -58,7 +58,6 @@ class FirstOccurrences {
   };
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
 
-  static std::uint64_t mix(std::uint64_t hash);
   std::size_t slotOf(std::uint64_t mixed, std::uint32_t item) const;  // its slot, or the empty one to put it in
   void insert(std::uint64_t mixed, std::uint32_t item);
   void rebuild(std::size_t slotCount);  // keeps only the items the current group holds

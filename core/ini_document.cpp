@@ -215,10 +215,14 @@ std::uint32_t IniDocument::keyLine(const Found& section, std::string_view key) c
   return found;
 }
 
-std::uint32_t IniDocument::countFragments(std::uint32_t header) const {
+std::uint32_t IniDocument::keyCountOf(std::uint32_t header) const {
   std::uint32_t keyCount = 0;
   forEachKeyLine(header, [&](const PhraseLine&) { return ++keyCount != 0; });
-  return countFragments(header, keyCount);
+  return keyCount;
+}
+
+std::uint32_t IniDocument::countFragments(std::uint32_t header) const {
+  return countFragments(header, keyCountOf(header));
 }
 
 std::uint32_t IniDocument::fragmentLine(const Found& section, std::uint32_t number) const {

@@ -91,6 +91,7 @@ class IniDocument final : public FragmentSource {
     }
   }
   bool holdsAKey(std::uint32_t header) const;
+  std::uint32_t keyCountOf(std::uint32_t header) const;
   // The line of the key of that name that counts, or kNone.
   std::uint32_t keyLine(const Found& section, std::string_view key) const;
   // Consecutive keys "p1" ... of a section, and the line of "pN" among them (kNone past them).

@@ -50,12 +50,17 @@ PhraseReport::Key PhraseReport::keyAt(const PhraseLine& line, const Section& own
   return keyAt(line, owner, found(owner));
 }
 
-PhraseReport::Key PhraseReport::keyAt(const PhraseLine& line, const Section& owner, const Found& where) const {
+PhraseReport::Key PhraseReport::keyOn(const PhraseLine& line) const {
   Key key;
   key.start = line.start;
   key.name = document_.text(line.name);
   key.value = document_.text(line.value);
   key.used = document_.usedValue(line);
+  return key;
+}
+
+PhraseReport::Key PhraseReport::keyAt(const PhraseLine& line, const Section& owner, const Found& where) const {
+  Key key = keyOn(line);
   key.fragmentNumber = fragmentNumberOf(key.name);
   if (owner.counts() && key.fragmentNumber && *key.fragmentNumber >= 1 && *key.fragmentNumber <= owner.fragmentCount) {
     key.countingStart = document_.fragmentLine(where, static_cast<std::uint32_t>(*key.fragmentNumber));
@@ -73,25 +78,19 @@ std::uint32_t PhraseReport::nextHeader(std::uint32_t from) const {
   return kNone;
 }
 
-std::uint32_t PhraseReport::keyCountOf(std::uint32_t header) const {
-  std::uint32_t count = 0;
-  document_.forEachKeyLine(header, [&](const PhraseLine&) { return ++count != 0; });
-  return count;
-}
-
 PhraseReport::Section PhraseReport::section(std::uint32_t index) const {
   auto& cursor = sectionCursor_;
   if (cursor.index == kNone || cursor.index > index) cursor = {0, nextHeader(document_.bodyStart())};
   while (cursor.index < index) cursor = {cursor.index + 1, nextHeader(lineAt(cursor.header).next)};
   const std::string_view name = document_.text(lineAt(cursor.header).name);
-  return sectionAt(cursor.header, keyCountOf(cursor.header), countingStartOf(name));
+  return sectionAt(cursor.header, document_.keyCountOf(cursor.header), countingStartOf(name));
 }
 
 std::optional<PhraseReport::Section> PhraseReport::findSection(std::string_view name) const {
   if (const IniDocument::NumberedSection* entry = entryOf(name)) return sectionAt(entry->header, entry->keyCount, entry->header);
   const std::uint32_t header = document_.firstHeaderNamed(name);
   if (header == kNone) return std::nullopt;
-  return sectionAt(header, keyCountOf(header), header);
+  return sectionAt(header, document_.keyCountOf(header), header);
 }
 
 PhraseReport::Key PhraseReport::key(const Section& section, std::uint32_t i) const {
@@ -125,11 +124,7 @@ PhraseReport::Key PhraseReport::fragment(const Section& section, std::uint32_t n
 }
 
 PhraseReport::Key PhraseReport::fragmentAt(const PhraseLine& line, std::uint32_t number) const {
-  Key key;
-  key.start = line.start;
-  key.name = document_.text(line.name);
-  key.value = document_.text(line.value);
-  key.used = jactomat::usedValue(key.value, document_.encoding());
+  Key key = keyOn(line);
   key.fragmentNumber = number;  // the key's name says so: no need to read it again
   key.countingStart = key.start;
   return key;

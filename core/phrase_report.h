@@ -113,12 +113,13 @@ class PhraseReport {
   const IniDocument::NumberedSection* entryOf(std::string_view name) const;
   std::uint32_t countingStartOf(std::string_view name) const;
   Found found(const Section& section) const;
+  // The key on `line`, its fragment number and counting key not yet told.
+  Key keyOn(const PhraseLine& line) const;
   Key keyAt(const PhraseLine& line, const Section& owner) const;
   Key keyAt(const PhraseLine& line, const Section& owner, const Found& where) const;
   // The key on `line`, which is fragment "p<number>" of a section that counts.
   Key fragmentAt(const PhraseLine& line, std::uint32_t number) const;
   std::uint32_t nextHeader(std::uint32_t from) const;  // first header line at or after `from`, or kNone
-  std::uint32_t keyCountOf(std::uint32_t header) const;
 
   IniDocument document_;
   LineNumbers lines_;

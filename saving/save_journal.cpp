@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <random>
 
+#include "bit_mix.h"
 #include "file_calls.h"
 #include "io_error.h"
 
@@ -26,15 +27,6 @@ constexpr std::size_t kMaxRecordSize = kHeaderSize + 4 * kMaxPages + kChecksumSi
 constexpr std::uint64_t kPageSeed = 0x6a6163742d706167;    // "jact-pag"
 constexpr std::uint64_t kRecordSeed = 0x6a6163742d726563;  // "jact-rec"
 
-std::uint64_t mix(std::uint64_t h) {
-  h ^= h >> 30;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 27;
-  h *= 0x94D049BB133111EBull;
-  h ^= h >> 31;
-  return h;
-}
-
 std::uint64_t loadLittleEndian(const unsigned char* p, std::size_t n) {
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < n; ++i) value |= std::uint64_t{p[i]} << (8 * i);
@@ -45,10 +37,10 @@ std::uint64_t loadLittleEndian(const unsigned char* p, std::size_t n) {
 std::uint64_t hashBytes(std::string_view bytes, std::uint64_t seed) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size();
-  std::uint64_t h = mix(seed ^ (n * 0x9E3779B97F4A7C15ull));
-  for (; n >= 8; p += 8, n -= 8) h = mix(h ^ loadLittleEndian(p, 8)) + 0x9E3779B97F4A7C15ull;
-  if (n > 0) h = mix(h ^ loadLittleEndian(p, n) ^ (std::uint64_t{n} << 59));
-  return mix(h);
+  std::uint64_t h = mixBits(seed ^ (n * 0x9E3779B97F4A7C15ull));
+  for (; n >= 8; p += 8, n -= 8) h = mixBits(h ^ loadLittleEndian(p, 8)) + 0x9E3779B97F4A7C15ull;
+  if (n > 0) h = mixBits(h ^ loadLittleEndian(p, n) ^ (std::uint64_t{n} << 59));
+  return mixBits(h);
 }
 
 std::uint32_t pageHash(std::string_view bytes) {

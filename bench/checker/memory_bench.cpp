@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "generated_phrase_files.h"
 #include "temp_folder.h"
 
 namespace {
@@ -25,17 +26,6 @@ using Writer = void (*)(std::ostream& out, long long bytes);
 
 void nulLines(std::ostream& out, long long bytes) {
   for (long long written = 0; written < bytes; written += 2) out.write("\0\n", 2);
-}
-void keysNeverRead(std::ostream& out, long long bytes) {
-  out << "[Section 1]\np1=x\n";
-  for (long long written = 0; written < bytes; written += 3) out << "x=\n";
-}
-void sectionsWithoutKeys(std::ostream& out, long long bytes) {
-  for (long long n = 1, written = 0; written < bytes; ++n) {
-    const std::string line = "[Section " + std::to_string(n) + "]\n";
-    out << line;
-    written += static_cast<long long>(line.size());
-  }
 }
 void unnamedSectionsWithoutKeys(std::ostream& out, long long bytes) {
   for (long long written = 0; written < bytes; written += 3) out << "[]\n";
@@ -56,14 +46,7 @@ void tinyFragmentsOfOneSection(std::ostream& out, long long bytes) {
     written += static_cast<long long>(line.size());
   }
 }
-void twentyByTwoThousand(std::ostream& out, long long) {
-  for (int s = 1; s <= 20; ++s) {
-    out << "[Section " << s << "]\r\n";
-    for (int k = 1; k <= 2000; ++k) {
-      out << 'p' << k << "=fragment num\xE9ro " << k << " de la section " << s << ", pour faire joli ici\r\n";
-    }
-  }
-}
+void twentyByTwoThousand(std::ostream& out, long long) { jactomat::testing::writeSectionsOfFragments(out, 20, 2000); }
 
 struct Run {
   long long peakBytes = -1;
@@ -115,12 +98,12 @@ int main() {
   const Case cases[] = {
       {"10 MB of NUL lines", &nulLines, 10'000'000, false},
       {"100 MB of NUL lines", &nulLines, 100'000'000, false},
-      {"100 MB of keys never read", &keysNeverRead, 100'000'000, false},
-      {"100 MB of sections without keys", &sectionsWithoutKeys, 100'000'000, false},
+      {"100 MB of keys never read", &jactomat::testing::writeKeysNeverRead, 100'000'000, false},
+      {"100 MB of sections without keys", &jactomat::testing::writeSectionsWithoutKeys, 100'000'000, false},
       {"100 MB of sections [] without keys", &unnamedSectionsWithoutKeys, 100'000'000, false},
       {"25 MB of sections of one fragment", &sectionsOfOneFragment, 25'000'000, false, true},
       {"5 MB of tiny fragments in one section", &tinyFragmentsOfOneSection, 5'000'000, false, true},
-      {"--texts 100, 100 MB of keys never read", &keysNeverRead, 100'000'000, true},
+      {"--texts 100, 100 MB of keys never read", &jactomat::testing::writeKeysNeverRead, 100'000'000, true},
       {"--texts 100, 20 sections x 2,000", &twentyByTwoThousand, 0, true},
   };
   bool met = true;

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "generated_phrase_files.h"
 #include "phrase_file.h"
 #include "rereading_phrase_file.h"
 #include "text_generator.h"
@@ -26,12 +27,7 @@ std::filesystem::path phraseFolder(int sections, int fragments) {
                       ("jactomat-bench-" + std::to_string(sections) + "x" + std::to_string(fragments));
   std::filesystem::create_directories(folder);
   std::ofstream out(folder / "jactomat.ini", std::ios::binary | std::ios::trunc);
-  for (int s = 1; s <= sections; ++s) {
-    out << "[Section " << s << "]\r\n";
-    for (int k = 1; k <= fragments; ++k) {
-      out << 'p' << k << "=fragment num\xE9ro " << k << " de la section " << s << ", pour faire joli ici\r\n";
-    }
-  }
+  jactomat::testing::writeSectionsOfFragments(out, sections, fragments);
   return folder;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "generated_phrase_files.h"
 #include "ini_document.h"
 #include "phrase_file.h"
 #include "temp_folder.h"
@@ -83,31 +84,15 @@ void tinyKeys(std::ostream& out, const char* section) {
 void tinyKeysOfAnotherSection(std::ostream& out) { tinyKeys(out, "S"); }
 void tinyKeysOfAUsedSection(std::ostream& out) { tinyKeys(out, "Section 1"); }
 
-void twentyByTwoThousand(std::ostream& out) {
-  for (int s = 1; s <= 20; ++s) {
-    out << "[Section " << s << "]\r\n";
-    for (int k = 1; k <= 2000; ++k) {
-      out << 'p' << k << "=fragment num\xE9ro " << k << " de la section " << s << ", pour faire joli ici\r\n";
-    }
-  }
-}
+void twentyByTwoThousand(std::ostream& out) { jactomat::testing::writeSectionsOfFragments(out, 20, 2000); }
 
 // Hostile files: keys that are never read ("x="), and sections without any key.
-void keysNeverRead(std::ostream& out, long long bytes) {
-  out << "[Section 1]\np1=x\n";
-  for (long long written = 0; written < bytes; written += 3) out << "x=\n";
-}
-void sectionsWithoutKeys(std::ostream& out, long long bytes) {
-  for (long long n = 1, written = 0; written < bytes; ++n) {
-    const std::string line = "[Section " + std::to_string(n) + "]\n";
-    out << line;
-    written += static_cast<long long>(line.size());
-  }
-}
-void keysNeverRead10(std::ostream& out) { keysNeverRead(out, 10'000'000); }
-void sectionsWithoutKeys10(std::ostream& out) { sectionsWithoutKeys(out, 10'000'000); }
-void keysNeverRead100(std::ostream& out) { keysNeverRead(out, 100'000'000); }
-void sectionsWithoutKeys100(std::ostream& out) { sectionsWithoutKeys(out, 100'000'000); }
+using jactomat::testing::writeKeysNeverRead;
+using jactomat::testing::writeSectionsWithoutKeys;
+void keysNeverRead10(std::ostream& out) { writeKeysNeverRead(out, 10'000'000); }
+void sectionsWithoutKeys10(std::ostream& out) { writeSectionsWithoutKeys(out, 10'000'000); }
+void keysNeverRead100(std::ostream& out) { writeKeysNeverRead(out, 100'000'000); }
+void sectionsWithoutKeys100(std::ostream& out) { writeSectionsWithoutKeys(out, 100'000'000); }
 
 }  // namespace
 
