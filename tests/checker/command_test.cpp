@@ -148,7 +148,9 @@ TEST_F(CheckerFixture, UnreadableFileGivesTwo) {
     const CommandRun result = run({});
     if (result.status != 2) throw std::runtime_error("status " + std::to_string(result.status));
     if (result.err.find("jactomat.ini : lecture non autorisée") == std::string::npos) throw std::runtime_error(result.err);
-    // The installed program says the same through its exit status.
+    // The installed program says the same through its exit status, where this user can reach it (a build
+    // inside a private folder is out of its reach).
+    if (::access(JACTOMAT_CHECK_PROGRAM, X_OK) != 0) throw testing::ChildSkip{"the program is out of this user's reach"};
     const int status = std::system((std::string(JACTOMAT_CHECK_PROGRAM) + " " + path.string() + " 2>/dev/null").c_str());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 2) throw std::runtime_error("the program did not exit with 2");
   });
