@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two commands that matter: `make run` and `make test`.
 BUILD ?= build
 FUZZ_BUILD ?= build-fuzz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: the program's title, the creation of the main window, the event loop, and
 // the one place where errors are reported to the user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How an error message is finished in its box: a "." is appended when the message is not empty and its
 // last character's Windows-1252 code, taken as an unsigned byte, is greater than that of "." (so

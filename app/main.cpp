@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Jactomat Universel: starts the application and its main window.
 #include <clocale>
 #include <csignal>

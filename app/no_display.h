@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Started where no display can be reached, Qt ends the program from inside the application object's
 // construction with an abort and a core dump. While that object is being made, this stands in: Qt's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own texts (the text box's context menu, the message boxes' buttons) in the user's language,
 // from the translations installed with Qt. The program's own texts are French whatever the language,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up work that Qt would otherwise do on the main thread when the window is first built, begun on
 // a second thread beforehand so that the window comes up sooner. Each object waits for its thread when

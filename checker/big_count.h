@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An exact whole number that grows without limit by multiplication: the number of different texts a
 // phrase file can make, which easily passes what 64 bits hold.

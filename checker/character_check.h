@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the checker says about the characters of a phrase file: the encoding the program reads it in, a
 // byte-order mark, and characters that look mis-encoded or are control characters.

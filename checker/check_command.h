@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The jactomat-check command: reads its arguments, checks the phrase file or draws texts from it, and
 // tells the exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One thing the checker has to say about a line of a phrase file.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The findings of a check, in bounded memory whatever the file: of each genre of finding (one kind of
 // thing said, such as "ligne ignorée : ..." or "caractère de contrôle"), only the first ones in line order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the joint advice knows of written French: letters and their case, the words that elide before a
 // vowel, the words that take no elision before them, and the signs around which French puts its spaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Advice on where fragments meet. A text is a space, a fragment of section 1, a space, a fragment of
 // section 2, and so on, so most faults of a generated French text sit where two fragments meet: "de" then

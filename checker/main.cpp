@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // jactomat-check: tells the writer of a phrase file what the program will do with it.
 #include <csignal>
 #include <iostream>

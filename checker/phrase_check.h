@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program will do with a phrase file, line by line: sections never reached, fragments never
 // picked, duplicates, ignored lines, cut values, the file's encoding; and the summary: sections used,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text of a phrase file as the checker writes it on a terminal: UTF-8, with control characters (which
 // could move the cursor, change colours or swallow what follows) replaced by U+FFFD.

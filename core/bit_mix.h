@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A strong finish for 64-bit hashes (splitmix64's): every bit of the result depends on every bit given.
 // The journal of the save stores hashes made with it, so it must never change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sixteen bytes of a file compared at once, with the compiler's vector types (SSE2 on x86-64, plain code
 // elsewhere): the quick pass of the scans that look for a few kinds of bytes in whole files.

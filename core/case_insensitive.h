@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Name comparison of the phrase file: letters A-Z match a-z, every other byte only itself.
 #include <cstdint>

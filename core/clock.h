@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the generator's seed comes from: the time of day in UTC, in milliseconds since midnight.
 #include <cstdint>

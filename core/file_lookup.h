@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds a file of a folder by its name: the exact name first, then a name that differs only in letter
 // case (so "Jactomat.ini" is found when the program looks for "jactomat.ini").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "first_occurrences.h"
 
 #include <algorithm>

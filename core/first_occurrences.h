@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which of many named items, met in file order, is the first of its name, and where that first one is,
 // in bounded memory. A report needs this for every section header (the first of two sections of the same

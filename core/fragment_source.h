@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the text generator draws from: a phrase file as it is at each call.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A phrase file read from its bytes, with the lookups the generator makes. The lines are read by the rules
 // of phrase_syntax.h; names match without regard to letter case, and the first of two sections or keys of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Line numbers of a file's bytes in little memory: the count of line ends before every 4 KiB block, so
 // that a number costs one count within a block, whatever the number of lines. The blocks are counted as

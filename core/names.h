@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The only names the generator ever asks the phrase file for, "Section N" and "pN" (N in decimal without
 // leading zeros): made and recognised here, for the reader and for the tools that report on a file.

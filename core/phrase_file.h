@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The phrase file of a folder as the generator sees it: every lookup answers from the file as it is at
 // that moment. The file read is kept and read again only when the file on disk changed (another file,

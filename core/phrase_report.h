@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A phrase file as a tool that reports on it sees it: each section header and key in file order, with
 // what the program makes of it (which of two of the same name counts, how many fragments a section

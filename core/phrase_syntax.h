@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a phrase file is written, line by line: the one place that says what a line is and what it holds.
 // The reader builds its lookups on it, and the tools that report on a file read it the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pseudo-random generator whose sequence the texts depend on: a 32-bit linear congruential
 // generator (multiplier 134775813, increment 1) whose draws take the upper half of seed * range.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system calls through which the program reads the phrase file and writes the save file, gathered
 // behind one object so that tests can make any one of them fail. The program uses realSystemCalls().

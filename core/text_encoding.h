@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A phrase file's bytes are Windows-1252 or UTF-8; the screen, the terminal and Qt speak Unicode. These
 // conversions go between them without any platform converter, and the choice of encoding is made here,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds random texts from a phrase file: one fragment drawn from each section, in section order,
 // each preceded by one space. The generator is seeded from the clock once per text, before its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a whole regular file in one go, without ever waiting on a FIFO or a device, and says why when
 // it cannot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the phrase-file checker: findings, advice on joints (the same whether the
 // fragments are put in classes on the walk or read again), the summary's count and what it prints.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the phrase-file reader, to every lookup made on what it reads and to the view
 // a report takes of it.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows a text box shows, as the save file keeps them: one entry per row on screen, a paragraph
 // broken where the box wraps it, including the rows scrolled out of view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window "Le Jactomat Universel v1.0": the title, the author's address, seven labels in a
 // lowered frame, the text box mmoJact and, under it, five picture buttons: generate, copy/save, help,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Event handlers catch no exception of their own. One that leaves a handler goes to the report that
 // the application object provides; the program then carries on with the state the handler left.

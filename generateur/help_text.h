@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The built-in help that the help button shows in the text box: what the buttons do, how to write a
 // phrase file, and the sharing principle of the program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's text box: a plain-text edit whose copy, cut and drag hand over the text as plain text
 // only, never as HTML, Markdown or OpenDocument in the box's font, and with the box's own characters:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures built into the program: the buttons' glyphs and the program's icon. They are compiled
 // in (the glyphs as XPM, which is C source; the icon as pixel arrays), so that showing them needs no

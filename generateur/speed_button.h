@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture button worked with the mouse alone: raised push-button look in the button-face colour,
 // glyph centred (the colour of its bottom-left pixel drawn transparent) and moved one pixel right and

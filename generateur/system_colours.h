@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system colours of the standard scheme that the window's controls are drawn with, so that their
 // look does not depend on the Qt style in use.

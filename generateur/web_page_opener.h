@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's way to the user's web browser: asks the system to open a page in the browser. It has
 // no picture and no height; it only stands in the tab order. A refused request is raised as an error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What screen readers are told about the main window, beyond what it shows: a name in French for each
 // control that has no text of its own, and the window itself presented as a frame named by its caption.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window names the fonts of the system it was designed on. Where one of them is missing, the
 // nearest font of the same kind stands in: a casual rounded hand for "Comic Sans MS", a plain

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How a desktop entry's Exec key names a program by its full path: quoted when the path holds a
 # character the entry format reserves, with the escapes that format asks for.
 function(desktop_exec_of path out)

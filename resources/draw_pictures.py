@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's pictures: the five button glyphs (XPM), each also at twice its size for scaled
 screens, and the icon (PNG at several sizes, a scalable SVG, and the small sizes as C arrays that the
 program builds in).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The banner at the top of a new save file: 19 lines framed in asterisks that name the program, its
 // author, the rights notice and the author's web address.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The system calls of a save as it uses them: a descriptor closed at the end of its scope, whole writes,
 // syncs that retry when interrupted, and the locks a save takes, waited for until a deadline.

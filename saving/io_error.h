@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The error a failed save raises: a numeric code and the message the user is shown for it.
 #include <stdexcept>

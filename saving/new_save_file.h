@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Making jact.txt the first time, so that no other save ever sees it incomplete and a crash leaves no
 // part of it behind; and the hidden files that a save cut off while making it leaves in the folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The save file jact.txt: every save appends a text's rows to it, whole or not at all, creating the file
 // with its banner the first time.

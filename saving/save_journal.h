@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hidden record that makes a save crash-safe, as a rollback journal does. Before a save writes, it
 // records durably which file it writes to, the length the file has and the length it will have, and a

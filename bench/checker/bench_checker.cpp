@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking a large phrase file against the core reading it: the checker reads the file with the same
 // reader, then looks at every line and at every joint between sections, so it should cost only a few
 // times the reading. A second file is built so that every piece of advice on joints fires at every joint.

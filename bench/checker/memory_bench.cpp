@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of jactomat-check on hostile phrase files (NUL bytes on every line, keys that are never read,
 // sections without keys, distinct or all of one name, a million sections used, half a million fragments in
 // one section), and of --texts: the whole program's resident memory

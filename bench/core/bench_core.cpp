@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the phrase-file reader and the generator on large phrase files that this program writes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

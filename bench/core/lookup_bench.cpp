@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phrase file spelled "Jactomat.ini", as the help writes it, in a folder of 100,000 entries: how many
 // times one text of 100 sections lists the folder, and how long the text takes, for the program's reader
 // (which remembers the name found while the folder does not change) and for the same reader looking the

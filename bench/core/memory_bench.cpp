@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of reading phrase files: the window's reading from disk (the bytes, the parse, the count of
 // sections and one text), with its goal (at most three times the file's size), and, for information, the
 // parse of bytes already in memory. Each figure is taken in a child process of its own from the kernel's high-water

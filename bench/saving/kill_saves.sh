@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Saves killed at random moments, five times as many as `make test` kills: 300 kills during saves of
 # 4 KB texts, 100 of 256 KB, 50 of 2 MB, and 200, 150 and 150 during first saves (with hard links,
 # without, and without renames that refuse to replace either). Prints where the kills fell; the run fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a save costs when jact.txt already holds years of texts, against a save to an empty file: an
 // append never rereads nor rewrites the file, so the two should cost about the same. Both include
 // the sync to the disk, which is most of a save's time.

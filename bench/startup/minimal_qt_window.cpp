@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An empty window of the main window's size: how fast Qt alone gets a window on screen.
 #include <QApplication>
 #include <QWidget>

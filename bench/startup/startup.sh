@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time under Xvfb: from launch to the window mapped on screen, for jactomat (with the sample
 # phrase file) and for a minimal Qt 6 window, side by side over several runs. Prints the medians and
 # their ratio; the goal is jactomat within 1.3 times the minimal window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The minimal window with one line of text and one empty text box: what showing any text at all costs
 // Qt at start-up (fonts, shaping, the clipboard), shown beside the goal's figures.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and reports, in microseconds, how long it takes until a top-level window with the
 // given caption is mapped on the X display. Listens to the server's events: no polling.
 //   window_map_timer CAPTION PROGRAM [ARGUMENTS...]

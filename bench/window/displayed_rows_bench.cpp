@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reading the text box's rows costs for a save when the box holds a huge text that it has shown
 // only the top of: every paragraph out of view is laid out at the box's width first. Measured in the
 // real window on the offscreen platform; the figure to watch is the lines laid out per second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hostile phrase file gets a report of bounded length, made in bounded memory, that still counts
 // everything exactly; and a report that cannot be written, or a file that cannot be held in memory, ends
 // with status 2 and a message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A temporary folder holding a phrase file, and the checker run on it as the command line runs it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: texts drawn as the window draws them, the default file, exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

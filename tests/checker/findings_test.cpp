@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each small phrase file shows one finding, at its line, and the exit status it leads to.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Advice on joints: each small phrase file shows one rule firing at its line with the exact number of texts
 // it touches, or look-alikes that must not fire; then the count arithmetic, --no-advice and the exit status.
 #include "joint_advice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader keeps little besides the file's bytes, so its answers come from small tables and from
 // reading the lines again: each piece is checked here against a plain reading of the same bytes.
 #include <gtest/gtest.h>

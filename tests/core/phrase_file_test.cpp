@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's reader of the phrase file, and the reference that re-reads the file at every lookup:
 // both give the same answers, and the program's reads the file only when it changed.
 #include "phrase_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the phrase file that both the reader and the checker take from core: the names the
 // program asks for, and the part of a value that reaches a text.
 #include <gtest/gtest.h>

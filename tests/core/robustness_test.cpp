@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bad phrase files: whatever the bytes, the reader answers. What they cost in memory is measured by the
 // benchmark bench_memory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample phrase file that ships with the program, as the core reads it.
 #include <gtest/gtest.h>
 

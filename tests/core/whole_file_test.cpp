@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-file reader when the system gets in the way: interrupted, failing or surprising reads, and a
 // file too large for the reader.
 #include "whole_file.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program as a screen reader meets it, through the accessibility bus: a frame named by its
 # caption, five push buttons with French names that say what they do and the hints as descriptions,
 # a named text box, a named page widget; then the buttons worked by their press action alone.

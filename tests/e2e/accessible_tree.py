@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a running program as a screen reader does, through the accessibility bus.
 
 Usage:

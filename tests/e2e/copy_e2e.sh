@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under Xvfb in a folder holding a phrase file of one fragment per section,
 # clicks generate then copy, and checks that the clipboard holds the text strung from the fragments
 # and that jact.txt holds the banner, then the text's rows in Windows-1252 with CR LF line ends.

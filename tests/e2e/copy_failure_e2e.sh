@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Saves that fail, worked as a person would: the real program under Xvfb, started with a file-size
 # limit of 1 KiB, in a folder where jact.txt is first a FIFO that another program holds open and never
 # reads, then a link to a file on a full disk (a small file system mounted for the test, when run as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Qt's own texts in the user's language, on the real program read through the accessibility bus: under
 # a French locale the text box's context menu is French, under an English or the C locale it is
 # English; the message box's button reads "OK" in both. The program's own texts stay French.

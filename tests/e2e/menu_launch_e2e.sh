@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first launch from the menu, as a new user: the build installed under a prefix with spaces, its
 # desktop entry run by GLib's launcher (as GNOME runs menu entries) with an empty home folder. The
 # program starts in <documents>/Jactomat with the sample there; generate gives a text of the sample,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program started where no display can be reached: one French line on standard error, exit
 # status 1, nothing on standard output, no abort. Then, with a platform that needs no display, Qt's
 # messages from the start-up still come out as usual.

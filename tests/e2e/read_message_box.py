@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a program's message box as a screen reader does, through the accessibility bus.
 
 Usage: read_message_box.py APPLICATION [SECONDS]

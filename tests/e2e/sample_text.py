@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Tells whether a text is one the generator can make from a phrase file: for each section in
 order, a space and one of its fragments. Usage: sample_text.py PHRASE_FILE TEXT
 Reads simple files only (plain "pN=value" lines in Windows-1252, as the shipped sample is)."""

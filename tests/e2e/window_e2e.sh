@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program under Xvfb in a folder holding a phrase file, checks its window and caption,
 # clicks generate, help and quit at their places on screen, and checks that quit ends the program with
 # exit code 0.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the end-to-end scripts share, sourced by them: a private Xvfb display, a work folder removed at
 # the end, the program started in a folder, its window found by caption, mouse clicks at window
 # coordinates, and a failure report that keeps a picture of the screen.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints, one per line, the command that a desktop runs for an entry: the Exec key read and split
 by GLib as GNOME's menus do (the entry has no field codes to expand). Usage: desktop_command.py ENTRY"""
 import sys

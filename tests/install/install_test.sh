@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` under a prefix with spaces and odd characters: every file where it belongs, a
 # valid desktop entry whose command, read as a desktop reads it, is the installed launcher, the manual
 # pages found by man, the README, and an SVG icon that shows the same picture as the PNG ones.

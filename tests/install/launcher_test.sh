@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The menu launcher, installed as it would be (launcher and a stand-in program side by side, the sample
 # under share/), under prefixes and home folders with spaces and odd characters. For each situation:
 # the folder the program starts in, what the launcher made there, and that nothing that was there

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages: no complaint from mandoc's linter nor from man's own formatter (as lintian runs
 # it), the version of the build, every option and exit status of jactomat-check, and in jactomat(6)
 # the Jactomat folder, the phrase file's layout and the save file.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make deb`'s package: its metadata and file list, lintian's verdict (no error; the warnings are
 # shown), apt's dependency resolution, then installed with dpkg into a throw-away root as a user
 # would: the installed menu entry's command opens the window, the checker runs, both manual pages

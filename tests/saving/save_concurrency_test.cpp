@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Programs saving to one file at the same time.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves cut off by a crash at chosen moments: the saving process kills itself there with SIGKILL, as
 // kill -9 or a session killed at logout would. The next save mends what the crash left, removing only
 // what the unfinished save wrote, and leaves nothing behind.

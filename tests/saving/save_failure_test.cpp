@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that fail part of the way, or for lack of rights: the file must be exactly as it was. Every system
 // call of a save is made to fail in turn, and the user's message and the file's bytes afterwards pinned.
 #include <fcntl.h>

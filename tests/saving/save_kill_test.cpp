@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves killed with SIGKILL at random moments, as kill -9, a power cut or a session killed at logout
 // would, with texts of 4 KB to 2 MB; every save of the next process first mends what the kill left.
 // After one last clean save, the file is the banner, once, then whole texts only, and nothing is left

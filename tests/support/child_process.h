@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a piece of a test in a forked process, so that it can change what only a whole process can change
 // (its user, its file-size limit) or run beside another process.

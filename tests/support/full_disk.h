@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A full disk for one test: a small file system of its own (tmpfs) mounted in a fresh folder and filled
 // to the brim, holding a file "jact.txt" that cannot grow. Mounting needs root's rights:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Large phrase files written line by line for the benchmarks, so that no copy of a large file stays in
 // memory: the benchmark file of sections of fragments, and hostile files of a given size.

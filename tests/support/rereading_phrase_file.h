@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The phrase file read as the Windows profile-string function reads it: every single lookup reads the
 // whole file anew, nothing is kept. Slow, and plainly right: the reference the program's reader, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // System calls that a test scripts: each hook, when set, answers in place of the system (and may call the
 // system itself through realSystemCalls()). Lets a test make any one call fail, or stop at it.

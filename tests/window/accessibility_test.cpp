@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader learns of the window: the frame named by its caption, a French name for each
 // control without text of its own, the hints as descriptions, and buttons that its press action works.
 #include <gtest/gtest.h>

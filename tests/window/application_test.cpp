@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: how an error reaches the user, from a handler and from the window's creation.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's layout: every control where it belongs, with its text, font, colour and behaviour.
 #include <gtest/gtest.h>
 

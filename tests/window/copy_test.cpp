@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The copy button: the box's text goes to the clipboard with its hard line breaks only, and its rows,
 // as the box shows them, to jact.txt in the window's folder.
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "temp_folder.h"
 #include "test_support.h"
 
+using namespace Qt::StringLiterals;
+
 namespace jactomat::testing {
 namespace {
 
@@ -33,8 +36,8 @@ QString clipboardText() { return QGuiApplication::clipboard()->text(); }
 
 TEST_F(CopyTest, PutsTheWholeTextOnTheClipboardWithItsHardLineBreaksOnly) {
   TfrmMain& window = openWindow();
-  const QString paragraph = QString(u"Un long paragraphe que la boîte coupe en plusieurs rangées à l'écran. "_qs).repeated(6);
-  const QString text = paragraph + u"\n<b>une</b> *ligne* & co\n\n"_qs + paragraph + u'\n';
+  const QString paragraph = QString(u"Un long paragraphe que la boîte coupe en plusieurs rangées à l'écran. "_s).repeated(6);
+  const QString text = paragraph + u"\n<b>une</b> *ligne* & co\n\n"_s + paragraph + u'\n';
   window.mmoJact->setPlainText(text);
   window.mmoJact->moveCursor(QTextCursor::End);
   ASSERT_GT(displayedRows(*window.mmoJact).size(), 8);
@@ -54,16 +57,16 @@ TEST_F(CopyTest, PutsTheWholeTextOnTheClipboardWithItsHardLineBreaksOnly) {
 // they are, as they reach jact.txt; a line break typed with Shift+Enter reaches it as a line break.
 TEST_F(CopyTest, TheClipboardGetsTheBoxsOwnCharacters) {
   TfrmMain& window = openWindow();
-  window.mmoJact->setPlainText(u"\u00AB\u00A0Bonjour\u00A0!\u00A0\u00BB"_qs);
+  window.mmoJact->setPlainText(u"\u00AB\u00A0Bonjour\u00A0!\u00A0\u00BB"_s);
   window.mmoJact->moveCursor(QTextCursor::End);
   QTest::keyClick(window.mmoJact, Qt::Key_Return, Qt::ShiftModifier);
   // As an input method types them; U+202F, a narrow no-break space, has no Windows-1252 byte.
-  window.mmoJact->insertPlainText(u"Fin\u00A0; vraiment\u202F?"_qs);
+  window.mmoJact->insertPlainText(u"Fin\u00A0; vraiment\u202F?"_s);
   QTest::keyClick(window.mmoJact, Qt::Key_Return);
   QTest::keyClicks(window.mmoJact, "Suite");
 
   click(window.btnCopier);
-  EXPECT_EQ(clipboardText(), u"\u00AB\u00A0Bonjour\u00A0!\u00A0\u00BB\nFin\u00A0; vraiment\u202F?\nSuite"_qs);
+  EXPECT_EQ(clipboardText(), u"\u00AB\u00A0Bonjour\u00A0!\u00A0\u00BB\nFin\u00A0; vraiment\u202F?\nSuite"_s);
   EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
   EXPECT_EQ(readBytes(folder_ / "jact.txt"), banner() + "\xAB\xA0" "Bonjour\xA0!\xA0\xBB\r\nFin\xA0; vraiment??\r\nSuite\r\n");
 }
@@ -71,7 +74,7 @@ TEST_F(CopyTest, TheClipboardGetsTheBoxsOwnCharacters) {
 TEST_F(CopyTest, SavesTheRowsAsShownAfterTheBannerThenOnlyTheRows) {
   writePhraseFile(kThreeSections);
   TfrmMain& window = openWindow();
-  window.mmoJact->setPlainText(u"Café crème € œuf\n\tΩmega 😀\n\ndernière\n"_qs);
+  window.mmoJact->setPlainText(u"Café crème € œuf\n\tΩmega 😀\n\ndernière\n"_s);
   click(window.btnCopier);
   const std::string rows = "Caf\xE9 cr\xE8me \x80 \x9C" "uf\r\n\t?mega ?\r\n\r\nderni\xE8re\r\n";
   EXPECT_EQ(readBytes(folder_ / "jact.txt"), banner() + rows);
@@ -95,7 +98,7 @@ TEST_F(CopyTest, AGeneratedTextIsSavedRowByRowAndCopiedAsOneLine) {
 
   const QStringList shown = displayedRows(*window.mmoJact);
   ASSERT_GT(shown.size(), 5);
-  EXPECT_EQ(readBytes(folder_ / "jact.txt"), banner() + shown.join(u"\r\n"_qs).toStdString() + "\r\n");
+  EXPECT_EQ(readBytes(folder_ / "jact.txt"), banner() + shown.join(u"\r\n"_s).toStdString() + "\r\n");
   EXPECT_EQ(clipboardText(), shown.join(QString()));
   EXPECT_FALSE(clipboardText().contains(u'\n'));
 }
@@ -147,13 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::create_directory(file);
                       return std::make_shared<int>();
                     },
-                    u"Accès au fichier refusé."_qs},
+                    u"Accès au fichier refusé."_s},
         FailureCase{"NotAFile",
                     [](const auto& file) {
                       ::mkfifo(file.c_str(), 0644);
                       return std::make_shared<int>();
                     },
-                    u"Accès au fichier refusé."_qs},
+                    u"Accès au fichier refusé."_s},
         FailureCase{"DiskFull",
                     [](const auto& file) -> std::shared_ptr<void> {
                       auto disk = std::make_shared<FullDisk>();
@@ -161,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::filesystem::create_symlink(disk->file(), file);
                       return disk;
                     },
-                    u"Erreur E/S 112."_qs}),
+                    u"Erreur E/S 112."_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

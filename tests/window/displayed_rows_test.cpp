@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the text box as it shows them: what a save writes, one entry per row on screen.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include "displayed_rows.h"
 #include "help_text.h"
 #include "test_support.h"
+
+using namespace Qt::StringLiterals;
 
 namespace jactomat::testing {
 namespace {
@@ -148,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"OnlyALineBreak", "\n", {""}},
                       BreakCase{"EmptyLinesBetween", "\n\nun\n\n\ndeux", {"", "", "un", "", "", "deux"}},
                       BreakCase{"BlanksKept", "  un  \n\t", {"  un  ", "\t"}},
-                      BreakCase{"LineSeparator", u"un\u2028deux\u2028"_qs, {"un", "deux"}}),
+                      BreakCase{"LineSeparator", u"un\u2028deux\u2028"_s, {"un", "deux"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayedRowsTest, TypedLineBreaksStartNewRows) {
@@ -184,7 +187,7 @@ TEST_P(LongRowTest, IsCutToItsFirst4096Characters) {
 }
 
 const QString kCombiningAcute(1, QChar(0x0301));
-const QString kEmoji = u"\U0001F600"_qs;
+const QString kEmoji = u"\U0001F600"_s;
 
 INSTANTIATE_TEST_SUITE_P(
     Window, LongRowTest,

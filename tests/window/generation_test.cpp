@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generate button: a new text from the phrase file, shown as the file's encoding means it.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "test_support.h"
 #include "text_encoding.h"
 #include "window_fonts.h"
+
+using namespace Qt::StringLiterals;
 
 namespace jactomat::testing {
 namespace {
@@ -86,10 +89,10 @@ TEST_P(GenerationEncodingTest, ShowsTheBytesAsTheFileMeansThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, GenerationEncodingTest,
-    ::testing::Values(EncodingCase{"Windows1252", "Caf\xE9 cr\xE8me \x80 \x9C" "uf", u"Café crème € œuf"_qs},
-                      EncodingCase{"Utf8", "Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC", u"Café crème €"_qs},
-                      EncodingCase{"Ascii", "Plain <b>text</b>", u"Plain <b>text</b>"_qs},
-                      EncodingCase{"MixedIsWindows1252", "\xC3\xA9t\xE9", u"Ã©té"_qs}),
+    ::testing::Values(EncodingCase{"Windows1252", "Caf\xE9 cr\xE8me \x80 \x9C" "uf", u"Café crème € œuf"_s},
+                      EncodingCase{"Utf8", "Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC", u"Café crème €"_s},
+                      EncodingCase{"Ascii", "Plain <b>text</b>", u"Plain <b>text</b>"_s},
+                      EncodingCase{"MixedIsWindows1252", "\xC3\xA9t\xE9", u"Ã©té"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Window, clipboard, jact.txt and `jactomat-check --texts` agree on every text, in the two files where a
@@ -115,7 +118,7 @@ TEST_P(AgreementTest, WindowClipboardSaveFileAndCheckerShowTheSameText) {
   EXPECT_EQ(shown, GetParam().shown);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
   EXPECT_EQ(readBytes(folder_ / "jact.txt"), saveFileBanner(authorHost(), kYear) +
-                                                 utf8ToWindows1252(displayedRows(*window.mmoJact).join(u"\r\n"_qs).toStdString()) +
+                                                 utf8ToWindows1252(displayedRows(*window.mmoJact).join(u"\r\n"_s).toStdString()) +
                                                  "\r\n");
   std::ostringstream out;
   std::ostringstream err;
@@ -131,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AgreementCase{"Utf8CutInsideACharacter",
                       "[Section 1]\r\np1=" + std::string(2046, 'x') + "\xC3\xA9\r\n[Section 2]\r\np1=" + kEte + "\r\n",
-                      u" "_qs + QString(2046, u'x') + u" été"_qs},
+                      u" "_s + QString(2046, u'x') + u" été"_s},
         AgreementCase{"MixedEncodings", "[Section 1]\r\np1=" + kEte + "\r\n[Section 2]\r\np1=\xE9t\xE9\r\n",
-                      u" Ã©tÃ© été"_qs}),
+                      u" Ã©tÃ© été"_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help button: the 55 lines of the built-in help, in Courier, with the insertion point at the end.
 #include <gtest/gtest.h>
 

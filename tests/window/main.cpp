@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window tests run inside the program's own application object, on the offscreen platform.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in the user's language: the text box's context menu and the message boxes' button,
 // in French under a French locale and in English under an English or C one, while the program's own
 // texts stay French and the window stays left to right.

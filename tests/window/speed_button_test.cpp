@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture buttons: transparent key colour, the glyph's one-pixel move while pressed, and the
 // pictures themselves: their sizes and colour depths, and the double-size ones for scaled screens.
 #include <gtest/gtest.h>

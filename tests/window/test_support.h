@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window tests share: a window over a temporary folder with a fixed clock and year, and a
 // reader of the message boxes that an action shows.

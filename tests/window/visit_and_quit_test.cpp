@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The visit button opens the author's page (a refusal is reported and the window stays usable); the
 // quit button and the title bar end the program at once.
 #include <gtest/gtest.h>
