@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "closing_period.h"
-#include "program_resources.h"
+#include "generateur/program_resources.h"
 #include "qt_translations.h"
 
 namespace jactomat {

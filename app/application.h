@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "handler_failures.h"
+#include "generateur/handler_failures.h"
 #include "start_up_warm_up.h"
 
 namespace jactomat {

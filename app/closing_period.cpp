@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "closing_period.h"
 
-#include "text_encoding.h"
+#include "core/text_encoding.h"
 
 namespace jactomat {
 

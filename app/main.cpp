@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "application.h"
-#include "frm_main.h"
+#include "generateur/frm_main.h"
 #include "no_display.h"
 #include "start_up_warm_up.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "byte_block.h"
-#include "phrase_syntax.h"
+#include "core/byte_block.h"
+#include "core/phrase_syntax.h"
 #include "terminal_text.h"
-#include "text_encoding.h"
+#include "core/text_encoding.h"
 
 namespace jactomat {
 namespace {

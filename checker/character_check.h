@@ -3,7 +3,7 @@
 // What the checker says about the characters of a phrase file: the encoding the program reads it in, a
 // byte-order mark, and characters that look mis-encoded or are control characters.
 #include "finding_log.h"
-#include "phrase_report.h"
+#include "core/phrase_report.h"
 
 namespace jactomat {
 

@@ -7,16 +7,16 @@
 #include <new>
 #include <optional>
 
-#include "file_lookup.h"
-#include "ini_document.h"
+#include "core/file_lookup.h"
+#include "core/ini_document.h"
 #include "joint_advice.h"
-#include "names.h"
+#include "core/names.h"
 #include "phrase_check.h"
-#include "phrase_report.h"
+#include "core/phrase_report.h"
 #include "terminal_text.h"
-#include "text_encoding.h"
-#include "text_generator.h"
-#include "whole_file.h"
+#include "core/text_encoding.h"
+#include "core/text_generator.h"
+#include "core/whole_file.h"
 
 #ifndef JACTOMAT_VERSION
 #define JACTOMAT_VERSION "inconnue"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
+#include "core/clock.h"
 #include "phrase_check.h"
-#include "system_calls.h"
+#include "core/system_calls.h"
 
 namespace jactomat {
 

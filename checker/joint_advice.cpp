@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "byte_block.h"
+#include "core/byte_block.h"
 #include "french_text.h"
-#include "names.h"
+#include "core/names.h"
 #include "terminal_text.h"
-#include "text_encoding.h"
+#include "core/text_encoding.h"
 
 namespace jactomat {
 namespace {

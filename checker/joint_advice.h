@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "finding.h"
-#include "phrase_report.h"
+#include "core/phrase_report.h"
 
 namespace jactomat {
 

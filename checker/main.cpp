@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check_command.h"
-#include "clock.h"
+#include "core/clock.h"
 
 int main(int argc, char** argv) {
   // A reader that goes away (a closed pipe) makes the write fail, which is reported, rather than kill the

@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "case_insensitive.h"
+#include "core/case_insensitive.h"
 #include "character_check.h"
-#include "names.h"
+#include "core/names.h"
 #include "terminal_text.h"
 
 namespace jactomat {

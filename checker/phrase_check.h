@@ -9,9 +9,9 @@
 
 #include "big_count.h"
 #include "finding_log.h"
-#include "first_occurrences.h"
+#include "core/first_occurrences.h"
 #include "joint_advice.h"
-#include "phrase_report.h"
+#include "core/phrase_report.h"
 
 namespace jactomat {
 

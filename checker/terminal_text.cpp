@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal_text.h"
 
-#include "text_encoding.h"
+#include "core/text_encoding.h"
 
 namespace jactomat {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "big_count.h"
-#include "joint_advice.h"
-#include "phrase_check.h"
-#include "phrase_report.h"
-#include "terminal_text.h"
+#include "checker/big_count.h"
+#include "checker/joint_advice.h"
+#include "checker/phrase_check.h"
+#include "core/phrase_report.h"
+#include "checker/terminal_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jactomat;

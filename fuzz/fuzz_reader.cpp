@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "ini_document.h"
-#include "names.h"
-#include "phrase_report.h"
-#include "text_encoding.h"
+#include "core/ini_document.h"
+#include "core/names.h"
+#include "core/phrase_report.h"
+#include "core/text_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jactomat;

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "author_site.h"
-#include "banner.h"
+#include "saving/banner.h"
 #include "displayed_rows.h"
 #include "handler_failures.h"
 #include "help_text.h"
 #include "plain_text_box.h"
 #include "program_resources.h"
-#include "save_file.h"
+#include "saving/save_file.h"
 #include "system_colours.h"
 #include "window_accessibility.h"
 #include "window_fonts.h"

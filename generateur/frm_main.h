@@ -14,10 +14,10 @@
 #include <string>
 
 #include "bevel.h"
-#include "clock.h"
-#include "phrase_file.h"
+#include "core/clock.h"
+#include "core/phrase_file.h"
 #include "speed_button.h"
-#include "text_generator.h"
+#include "core/text_generator.h"
 #include "web_page_opener.h"
 
 namespace jactomat {

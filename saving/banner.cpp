@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "text_encoding.h"
+#include "core/text_encoding.h"
 
 namespace jactomat {
 namespace {

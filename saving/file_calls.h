@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "system_calls.h"
+#include "core/system_calls.h"
 
 namespace jactomat::saving {
 

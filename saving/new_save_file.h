@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "file_calls.h"
-#include "system_calls.h"
+#include "core/system_calls.h"
 
 namespace jactomat::saving {
 

@@ -7,11 +7,11 @@
 #include <cerrno>
 
 #include "file_calls.h"
-#include "file_lookup.h"
+#include "core/file_lookup.h"
 #include "io_error.h"
 #include "new_save_file.h"
 #include "save_journal.h"
-#include "text_encoding.h"
+#include "core/text_encoding.h"
 
 namespace jactomat {
 namespace {

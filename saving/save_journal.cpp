@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <random>
 
-#include "bit_mix.h"
+#include "core/bit_mix.h"
 #include "file_calls.h"
 #include "io_error.h"
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "system_calls.h"
+#include "core/system_calls.h"
 
 namespace jactomat {
 

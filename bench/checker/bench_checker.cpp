@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "check_command.h"
-#include "clock.h"
-#include "ini_document.h"
-#include "temp_folder.h"
-#include "whole_file.h"
+#include "checker/check_command.h"
+#include "core/clock.h"
+#include "core/ini_document.h"
+#include "tests/support/temp_folder.h"
+#include "core/whole_file.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "generated_phrase_files.h"
-#include "temp_folder.h"
+#include "tests/support/generated_phrase_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <map>
 #include <string>
 
-#include "generated_phrase_files.h"
-#include "phrase_file.h"
-#include "rereading_phrase_file.h"
-#include "text_generator.h"
+#include "tests/support/generated_phrase_files.h"
+#include "core/phrase_file.h"
+#include "tests/support/rereading_phrase_file.h"
+#include "core/text_generator.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <fstream>
 #include <string>
 
-#include "file_lookup.h"
-#include "names.h"
-#include "phrase_file.h"
-#include "scripted_system_calls.h"
-#include "temp_folder.h"
-#include "text_generator.h"
+#include "core/file_lookup.h"
+#include "core/names.h"
+#include "core/phrase_file.h"
+#include "tests/support/scripted_system_calls.h"
+#include "tests/support/temp_folder.h"
+#include "core/text_generator.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <string>
 #include <utility>
 
-#include "generated_phrase_files.h"
-#include "ini_document.h"
-#include "phrase_file.h"
-#include "temp_folder.h"
-#include "text_generator.h"
-#include "whole_file.h"
+#include "tests/support/generated_phrase_files.h"
+#include "core/ini_document.h"
+#include "core/phrase_file.h"
+#include "tests/support/temp_folder.h"
+#include "core/text_generator.h"
+#include "core/whole_file.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "banner.h"
-#include "save_file.h"
-#include "temp_folder.h"
+#include "saving/banner.h"
+#include "saving/save_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "displayed_rows.h"
-#include "frm_main.h"
+#include "generateur/displayed_rows.h"
+#include "generateur/frm_main.h"
 
 namespace {
 

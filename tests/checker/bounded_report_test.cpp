@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "checker_fixture.h"
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
 namespace jactomat {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "check_command.h"
-#include "clock.h"
-#include "temp_folder.h"
+#include "checker/check_command.h"
+#include "core/clock.h"
+#include "tests/support/temp_folder.h"
 
 namespace jactomat {
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "checker_fixture.h"
-#include "child_process.h"
-#include "phrase_file.h"
-#include "scripted_system_calls.h"
-#include "terminal_text.h"
-#include "text_encoding.h"
-#include "text_generator.h"
+#include "tests/support/child_process.h"
+#include "core/phrase_file.h"
+#include "tests/support/scripted_system_calls.h"
+#include "checker/terminal_text.h"
+#include "core/text_encoding.h"
+#include "core/text_generator.h"
 
 namespace jactomat {
 namespace {

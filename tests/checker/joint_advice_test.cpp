@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Advice on joints: each small phrase file shows one rule firing at its line with the exact number of texts
 // it touches, or look-alikes that must not fire; then the count arithmetic, --no-advice and the exit status.
-#include "joint_advice.h"
+#include "checker/joint_advice.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "checker_fixture.h"
-#include "text_encoding.h"
+#include "core/text_encoding.h"
 
 namespace jactomat {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "case_insensitive.h"
-#include "first_occurrences.h"
-#include "ini_document.h"
-#include "line_numbers.h"
-#include "names.h"
-#include "phrase_report.h"
-#include "phrase_syntax.h"
+#include "core/case_insensitive.h"
+#include "core/first_occurrences.h"
+#include "core/ini_document.h"
+#include "core/line_numbers.h"
+#include "core/names.h"
+#include "core/phrase_report.h"
+#include "core/phrase_syntax.h"
 
 namespace jactomat {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ini_document.h"
-#include "phrase_report.h"
+#include "core/ini_document.h"
+#include "core/phrase_report.h"
 
 #include <gtest/gtest.h>
 

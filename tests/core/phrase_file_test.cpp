@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's reader of the phrase file, and the reference that re-reads the file at every lookup:
 // both give the same answers, and the program's reads the file only when it changed.
-#include "phrase_file.h"
+#include "core/phrase_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,13 +13,13 @@
 #include <random>
 #include <stdexcept>
 
-#include "child_process.h"
-#include "file_lookup.h"
-#include "names.h"
-#include "rereading_phrase_file.h"
-#include "scripted_system_calls.h"
-#include "temp_folder.h"
-#include "text_generator.h"
+#include "tests/support/child_process.h"
+#include "core/file_lookup.h"
+#include "core/names.h"
+#include "tests/support/rereading_phrase_file.h"
+#include "tests/support/scripted_system_calls.h"
+#include "tests/support/temp_folder.h"
+#include "core/text_generator.h"
 
 namespace jactomat {
 namespace {

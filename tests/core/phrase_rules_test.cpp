@@ -5,8 +5,8 @@
 
 #include <limits>
 
-#include "names.h"
-#include "phrase_syntax.h"
+#include "core/names.h"
+#include "core/phrase_syntax.h"
 
 namespace jactomat {
 namespace {

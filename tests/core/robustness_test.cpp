@@ -5,11 +5,11 @@
 
 #include <random>
 
-#include "ini_document.h"
-#include "phrase_file.h"
-#include "phrase_report.h"
-#include "temp_folder.h"
-#include "text_generator.h"
+#include "core/ini_document.h"
+#include "core/phrase_file.h"
+#include "core/phrase_report.h"
+#include "tests/support/temp_folder.h"
+#include "core/text_generator.h"
 
 namespace jactomat {
 namespace {

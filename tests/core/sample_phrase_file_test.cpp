@@ -7,10 +7,10 @@
 #include <iterator>
 #include <string>
 
-#include "names.h"
-#include "phrase_file.h"
-#include "text_encoding.h"
-#include "text_generator.h"
+#include "core/names.h"
+#include "core/phrase_file.h"
+#include "core/text_encoding.h"
+#include "core/text_generator.h"
 
 namespace jactomat {
 namespace {

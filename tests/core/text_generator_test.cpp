@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "text_generator.h"
+#include "core/text_generator.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
-#include "phrase_file.h"
-#include "temp_folder.h"
+#include "core/phrase_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace jactomat {
 namespace {

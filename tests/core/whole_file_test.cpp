@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-file reader when the system gets in the way: interrupted, failing or surprising reads, and a
 // file too large for the reader.
-#include "whole_file.h"
+#include "core/whole_file.h"
 
 #include <gtest/gtest.h>
 
-#include "phrase_file.h"
-#include "scripted_system_calls.h"
-#include "temp_folder.h"
+#include "core/phrase_file.h"
+#include "tests/support/scripted_system_calls.h"
+#include "tests/support/temp_folder.h"
 
 namespace jactomat {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "banner.h"
+#include "saving/banner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "io_error.h"
+#include "saving/io_error.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <thread>
 
-#include "banner.h"
-#include "child_process.h"
-#include "save_file.h"
-#include "scripted_system_calls.h"
-#include "temp_folder.h"
+#include "saving/banner.h"
+#include "tests/support/child_process.h"
+#include "saving/save_file.h"
+#include "tests/support/scripted_system_calls.h"
+#include "tests/support/temp_folder.h"
 
 namespace jactomat {
 namespace {

@@ -15,12 +15,12 @@
 #include <optional>
 #include <utility>
 
-#include "banner.h"
-#include "child_process.h"
-#include "io_error.h"
-#include "save_file.h"
-#include "scripted_system_calls.h"
-#include "temp_folder.h"
+#include "saving/banner.h"
+#include "tests/support/child_process.h"
+#include "saving/io_error.h"
+#include "saving/save_file.h"
+#include "tests/support/scripted_system_calls.h"
+#include "tests/support/temp_folder.h"
 
 namespace jactomat {
 namespace {

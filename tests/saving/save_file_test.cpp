@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "save_file.h"
+#include "saving/save_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,12 +18,12 @@
 #include <optional>
 #include <thread>
 
-#include "banner.h"
-#include "child_process.h"
-#include "full_disk.h"
-#include "io_error.h"
-#include "scripted_system_calls.h"
-#include "temp_folder.h"
+#include "saving/banner.h"
+#include "tests/support/child_process.h"
+#include "tests/support/full_disk.h"
+#include "saving/io_error.h"
+#include "tests/support/scripted_system_calls.h"
+#include "tests/support/temp_folder.h"
 
 namespace jactomat {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The save journal's record: what it holds survives being written and read back, a record torn by a
 // crash or damaged in any byte reads as no record, and what the next save does with a file for a record.
-#include "save_journal.h"
+#include "saving/save_journal.h"
 
 #include <gtest/gtest.h>
 

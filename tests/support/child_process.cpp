@@ -10,7 +10,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "io_error.h"
+#include "saving/io_error.h"
 
 namespace jactomat::testing {
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rereading_phrase_file.h"
 
-#include "file_lookup.h"
-#include "names.h"
-#include "whole_file.h"
+#include "core/file_lookup.h"
+#include "core/names.h"
+#include "core/whole_file.h"
 
 namespace jactomat::testing {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "fragment_source.h"
-#include "ini_document.h"
+#include "core/fragment_source.h"
+#include "core/ini_document.h"
 
 namespace jactomat::testing {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "system_calls.h"
+#include "core/system_calls.h"
 
 namespace jactomat::testing {
 

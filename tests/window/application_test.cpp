@@ -7,9 +7,9 @@
 
 #include <stdexcept>
 
-#include "application.h"
-#include "closing_period.h"
-#include "handler_failures.h"
+#include "app/application.h"
+#include "app/closing_period.h"
+#include "generateur/handler_failures.h"
 #include "test_support.h"
 
 namespace jactomat::testing {

@@ -12,9 +12,9 @@
 
 #include <cmath>
 
-#include "author_site.h"
+#include "generateur/author_site.h"
 #include "test_support.h"
-#include "window_fonts.h"
+#include "generateur/window_fonts.h"
 
 namespace jactomat::testing {
 namespace {

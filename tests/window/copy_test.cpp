@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "author_site.h"
-#include "banner.h"
-#include "displayed_rows.h"
-#include "full_disk.h"
-#include "temp_folder.h"
+#include "generateur/author_site.h"
+#include "saving/banner.h"
+#include "generateur/displayed_rows.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/temp_folder.h"
 #include "test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -8,9 +8,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
-#include "author_site.h"
-#include "displayed_rows.h"
-#include "help_text.h"
+#include "generateur/author_site.h"
+#include "generateur/displayed_rows.h"
+#include "generateur/help_text.h"
 #include "test_support.h"
 
 using namespace Qt::StringLiterals;

@@ -8,13 +8,13 @@
 
 #include <sstream>
 
-#include "author_site.h"
-#include "banner.h"
-#include "check_command.h"
-#include "displayed_rows.h"
+#include "generateur/author_site.h"
+#include "saving/banner.h"
+#include "checker/check_command.h"
+#include "generateur/displayed_rows.h"
 #include "test_support.h"
-#include "text_encoding.h"
-#include "window_fonts.h"
+#include "core/text_encoding.h"
+#include "generateur/window_fonts.h"
 
 using namespace Qt::StringLiterals;
 

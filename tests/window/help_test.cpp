@@ -2,12 +2,12 @@
 // The help button: the 55 lines of the built-in help, in Courier, with the insertion point at the end.
 #include <gtest/gtest.h>
 
-#include "author_site.h"
-#include "help_text.h"
+#include "generateur/author_site.h"
+#include "generateur/help_text.h"
 #include <QTest>
 
 #include "test_support.h"
-#include "window_fonts.h"
+#include "generateur/window_fonts.h"
 
 namespace jactomat::testing {
 namespace {

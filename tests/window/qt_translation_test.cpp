@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "qt_translations.h"
+#include "app/qt_translations.h"
 #include "test_support.h"
 
 namespace jactomat::testing {

@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QSet>
 
-#include "program_resources.h"
-#include "speed_button.h"
-#include "system_colours.h"
+#include "generateur/program_resources.h"
+#include "generateur/speed_button.h"
+#include "generateur/system_colours.h"
 #include "test_support.h"
 
 namespace jactomat::testing {

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 
-#include "clock.h"
+#include "core/clock.h"
 
 namespace jactomat::testing {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "frm_main.h"
-#include "temp_folder.h"
+#include "generateur/frm_main.h"
+#include "tests/support/temp_folder.h"
 
 namespace jactomat::testing {
 

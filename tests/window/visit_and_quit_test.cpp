@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "author_site.h"
+#include "generateur/author_site.h"
 #include "test_support.h"
 
 namespace jactomat::testing {
