@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/file_lookup.h"
+#include "grammar_check.h"
 #include "core/ini_document.h"
 #include "joint_advice.h"
 #include "core/names.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr std::string_view kProgram = "jactomat-check";
 
 constexpr std::string_view kHelp =
-    "Usage : jactomat-check [--texts N] [--no-advice] [FICHIER]\n"
+    "Usage : jactomat-check [--texts N] [--no-advice] [--grammar] [--grammar-texts N] [FICHIER]\n"
     "Vérifie un fichier de phrases de Jactomat Universel et dit ce que le programme en fera.\n"
     "\n"
     "Sans FICHIER, vérifie le fichier que le programme lirait dans le dossier courant :\n"
@@ -48,6 +49,13 @@ constexpr std::string_view kHelp =
     "  --texts N     n'affiche que N textes, un par ligne, tirés comme la fenêtre les tire\n"
     "                (le premier est celui que la fenêtre montrerait au même instant)\n"
     "  --no-advice   ne donne pas les conseils sur les jointures\n"
+    "  --grammar     fait aussi lire par Grammalecte (paquet python3-grammalecte) des textes\n"
+    "                du fichier, où chaque fragment côtoie chacun de ses voisins possibles,\n"
+    "                et dit d'où vient chaque faute de grammaire (« conseil : grammaire »),\n"
+    "                puis les mots que son dictionnaire ne connaît pas\n"
+    "  --grammar-texts N\n"
+    "                avec --grammar, lit aussi N textes tirés au hasard (200 par défaut),\n"
+    "                pour les fautes qui tiennent à plus de deux fragments\n"
     "  --help        affiche cette aide\n"
     "  --version     affiche la version\n"
     "\n"
@@ -60,6 +68,8 @@ struct Options {
   bool version = false;
   bool advice = true;
   std::optional<std::uint64_t> texts;
+  bool grammar = false;
+  std::uint64_t grammarTexts = kDefaultGrammarTexts;
   std::optional<std::string> file;
 };
 
@@ -95,6 +105,15 @@ Options parseArguments(const std::vector<std::string>& arguments) {
         options.texts = parseCount(arguments[++i]);
       } else if (argument.starts_with("--texts=")) {
         options.texts = parseCount(std::string_view(argument).substr(8));
+      } else if (argument == "--grammar") {
+        options.grammar = true;
+      } else if (argument == "--grammar-texts") {
+        if (i + 1 == arguments.size()) throw UsageError{"il manque le nombre de textes après --grammar-texts"};
+        options.grammarTexts = parseCount(arguments[++i]);
+        options.grammar = true;
+      } else if (argument.starts_with("--grammar-texts=")) {
+        options.grammarTexts = parseCount(std::string_view(argument).substr(16));
+        options.grammar = true;
       } else {
         throw UsageError{"option inconnue : " + inQuotes(argument)};
       }
@@ -104,6 +123,7 @@ Options parseArguments(const std::vector<std::string>& arguments) {
       options.file = argument;
     }
   }
+  if (options.texts && options.grammar) throw UsageError{"--texts et --grammar ne vont pas ensemble"};
   return options;
 }
 
@@ -147,31 +167,40 @@ std::string grouped(std::uint64_t n) {
 // The findings in line order, then the advice on joints as it comes (when an advisor walked the file with
 // the check), from the start of the text to its end, then the summary.
 void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result,
-                 const JointAdvisor* advisor) {
+                 const JointAdvisor* advisor, const FindingLog* grammar) {
   const auto print = [&](const Finding& finding) {
     out << shownName << ':' << finding.line << ": ";
     if (finding.kind == Finding::Kind::note) out << "remarque : ";
     if (finding.kind == Finding::Kind::advice) out << "conseil : ";
     out << finding.message << '\n';
   };
-  for (const FindingLog::Entry& entry : result.findings.entries()) {
-    print(entry.finding);
-    if (entry.leftOut != 0) {
-      out << shownName << ": … et " << grouped(entry.leftOut)
-          << (entry.leftOut > 1 ? " autres lignes du même genre" : " autre ligne du même genre");
-      if (entry.leftOut > 1) {
-        out << " (lignes " << entry.firstLeftOutLine << " à " << entry.lastLine << ")\n";
-      } else {
-        out << " (ligne " << entry.lastLine << ")\n";
+  const auto printLog = [&](const FindingLog& log) {
+    for (const FindingLog::Entry& entry : log.entries()) {
+      print(entry.finding);
+      if (entry.leftOut != 0) {
+        out << shownName << ": … et " << grouped(entry.leftOut)
+            << (entry.leftOut > 1 ? " autres lignes du même genre" : " autre ligne du même genre");
+        if (entry.leftOut > 1) {
+          out << " (lignes " << entry.firstLeftOutLine << " à " << entry.lastLine << ")\n";
+        } else {
+          out << " (ligne " << entry.lastLine << ")\n";
+        }
       }
     }
-  }
+  };
+  printLog(result.findings);
   std::uint64_t advice = 0;
   if (advisor) {
     advisor->advise([&](const Finding& finding) {
       print(finding);
       ++advice;
     });
+  }
+  std::uint64_t notes = result.findings.count(Finding::Kind::note);
+  if (grammar) {
+    printLog(*grammar);
+    advice += grammar->count(Finding::Kind::advice);
+    notes += grammar->count(Finding::Kind::note);
   }
 
   out << "Encodage supposé : ";
@@ -195,7 +224,6 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
   }
   out << "Textes possibles : " << result.textCount.toDecimal() << '\n';
   const std::uint64_t problems = result.findings.count(Finding::Kind::problem);
-  const std::uint64_t notes = result.findings.count(Finding::Kind::note);
   out << "Bilan : " << (problems == 0 ? std::string("aucun problème") : countOf(problems, "problème"));
   if (notes != 0) out << ", " << countOf(notes, "remarque");
   if (advice != 0) out << ", " << countOf(advice, "conseil");
@@ -235,11 +263,16 @@ int checkOrDraw(const Options& options, const std::string& shownName, WholeFile&
     printTexts(context.out, std::move(content.bytes), *options.texts, context.clock);
     return kNothingWrong;
   }
+  std::optional<GrammarLink> grammalecte;
+  if (options.grammar) grammalecte.emplace(context.grammar.program);  // before anything is said
   const PhraseReport file(std::move(content.bytes));
   std::optional<JointAdvisor> advisor;
   if (options.advice) advisor.emplace(file, context.limits.sectionsClassifiedOnTheWalk);
   const CheckResult result = checkPhraseFile(file, context.limits, advisor ? &*advisor : nullptr);
-  printReport(context.out, printable(shownName), file, result, advisor ? &*advisor : nullptr);
+  std::optional<FindingLog> grammar;
+  if (grammalecte) grammar = checkGrammar(file, *grammalecte, options.grammarTexts, context.grammar, context.err);
+  printReport(context.out, printable(shownName), file, result, advisor ? &*advisor : nullptr,
+              grammar ? &*grammar : nullptr);
   return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }
 
@@ -288,6 +321,9 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     return status;
   } catch (const std::bad_alloc&) {
     context.err << kProgram << " : mémoire insuffisante pour lire " << printable(shownName) << '\n';
+    return kCannotRead;
+  } catch (const GrammarUnavailable& error) {
+    context.err << kProgram << " : " << error.what() << '\n';
     return kCannotRead;
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "grammar_check.h"
 #include "phrase_check.h"
 #include "core/system_calls.h"
 
@@ -26,6 +27,7 @@ struct CommandContext {
   std::ostream& err;
   SystemCalls* system = &realSystemCalls();  // through which the file is read
   CheckLimits limits = {};
+  GrammarSetup grammar = GrammarSetup::forThisProgram();  // for --grammar
 };
 
 // `arguments` without the program name.

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// jactomat-check --grammar: Grammalecte reads texts the phrase file makes (texts in which every pair of
+// neighbouring fragments stands at least once, and whole texts drawn at random) and the check tells, at
+// the lines of the fragments that cause them, the grammar faults it finds; then each fragment's words
+// that Grammalecte's dictionary does not know.
+#include <cstdint>
+#include <functional>
+#include <ostream>
+
+#include "finding_log.h"
+#include "grammar_link.h"
+#include "core/phrase_report.h"
+
+namespace jactomat {
+
+inline constexpr std::uint64_t kDefaultGrammarTexts = 200;
+
+// How much work one check takes on at most, whatever the file.
+struct GrammarLimits {
+  // Texts read to see every pair of neighbouring fragments: beyond this, only drawn texts are read.
+  std::uint64_t pairTexts = 20'000;
+  // Bytes of text handed to Grammalecte, for the texts and for the fragments' spelling each (about ten
+  // minutes of its work).
+  std::uint64_t bytes = 16u << 20;
+};
+
+// What the grammar check needs from outside.
+struct GrammarSetup {
+  GrammarProgram program;
+  bool showProgress = false;            // standard error is a terminal: runs over a second tell how far they are
+  std::function<double()> seconds;      // a steady clock, for the progress
+  std::uint64_t seed = 0x6A6163746F6D6174;  // of the drawn texts: the same file gives the same texts
+  GrammarLimits limits;
+
+  // This program's: Debian's Python, the module installed with this program, standard error's terminal.
+  static GrammarSetup forThisProgram();
+};
+
+// The findings: advice (genre "grammaire") at the first line of the fragments that cause each fault, a
+// note (genre "orthographe") at each fragment line with unknown words, notes on what was left unread.
+// Lines are given as they are numbered: the log's line starts are line numbers. Throws
+// GrammarUnavailable when Grammalecte stops answering.
+FindingLog checkGrammar(const PhraseReport& file, GrammarLink& grammalecte, std::uint64_t drawnTexts,
+                        const GrammarSetup& setup, std::ostream& progress);
+
+}  // namespace jactomat

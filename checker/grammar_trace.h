@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Traces the grammar faults found in generated texts back to the fragments that cause them.
+//
+// A fault is placed by where it lies in its text: the fragments its words touch, and where in them. The
+// same fault in other texts that hold those fragments tells what else it needs: when every such text
+// shows it, those fragments alone cause it; when some do not, one of the checked texts is changed one
+// section at a time, each taking a fragment from a text without the fault, and the sections whose change
+// makes the fault go away are those it also needs ("Les experts" then "affirme", "la" then "marché").
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "grammar_link.h"
+#include "grammar_texts.h"
+
+namespace jactomat {
+
+// The texts of a phrase file's fragments, section by section; a section without fragments holds the one
+// part "erreur", which nothing is traced to.
+struct FragmentTexts {
+  std::vector<std::vector<std::string>> sections;  // UTF-8
+  std::vector<bool> readsErreur;                   // per section
+};
+
+// A text as the program makes it (a space before each fragment), and where each fragment starts in it.
+struct LaidOutText {
+  std::string text;
+  std::vector<std::size_t> partStarts;
+};
+LaidOutText layOut(const FragmentTexts& fragments, const TextChoice& choice);
+
+// One fault traced to its fragments.
+struct TracedFault {
+  std::string rule;                     // Grammalecte's rule
+  std::vector<std::uint32_t> sections;  // the sections whose fragments cause it, 0-based, in order
+  // Each set of fragments of those sections that shows it, with what the checked texts tell of it.
+  struct Cause {
+    std::vector<std::uint32_t> fragments;  // one per section, 0-based
+    std::uint64_t shown = 0;    // checked texts holding these fragments that show the fault
+    std::uint64_t holding = 0;  // checked texts holding these fragments
+    std::string message;        // Grammalecte's, in the first text that shows it
+    std::string quote;          // the words around the fault there
+    bool exact() const { return shown == holding; }
+  };
+  std::vector<Cause> causes;
+};
+
+// The faults of a text (an empty list for a text Grammalecte could not read).
+using CheckGrammar = std::function<std::vector<GrammarFault>(const std::string& text)>;
+// Told after each text checked: how many, out of how many known so far.
+using GrammarProgress = std::function<void(std::uint64_t checked, std::uint64_t total)>;
+
+// Checks the texts, then as many more as the trace needs, and gives every fault found with its causes,
+// in the order they were first found.
+std::vector<TracedFault> traceGrammarFaults(const FragmentTexts& fragments, const std::vector<TextChoice>& texts,
+                                            const CheckGrammar& check, const GrammarProgress& progress = {});
+
+}  // namespace jactomat
