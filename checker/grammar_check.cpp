@@ -258,69 +258,72 @@ GrammarSetup GrammarSetup::forThisProgram() {
   return setup;
 }
 
-FindingLog checkGrammar(const PhraseReport& file, GrammarLink& grammalecte, std::uint64_t drawnCount,
-                        const GrammarSetup& setup, std::ostream& progressOut) {
-  FindingLog log([](std::size_t line) { return static_cast<std::uint32_t>(line); });
-  const GrammarSections sections = fragmentsForGrammar(file);
-  FragmentTexts fragments;
-  std::vector<std::uint32_t> sizes;
-  std::uint32_t firstLine = 0;  // where notes on the whole check stand: the first fragment's line
+GrammarPlan planGrammarTexts(const GrammarSections& sections, std::uint64_t drawnCount, const GrammarSetup& setup) {
+  GrammarPlan plan;
   double averageTextBytes = 0;
   for (const std::vector<GrammarFragment>& section : sections) {
-    std::vector<std::string>& texts = fragments.sections.emplace_back();
-    fragments.readsErreur.push_back(section.empty());
+    std::vector<std::string>& texts = plan.fragments.sections.emplace_back();
+    plan.fragments.readsErreur.push_back(section.empty());
     double bytes = 0;
     for (const GrammarFragment& fragment : section) {
       texts.push_back(fragment.text);
       bytes += static_cast<double>(fragment.text.size());
-      if (firstLine == 0 || fragment.line < firstLine) firstLine = fragment.line;
+      if (plan.firstLine == 0 || fragment.line < plan.firstLine) plan.firstLine = fragment.line;
     }
     if (section.empty()) texts.emplace_back(kMissingFragment);
-    sizes.push_back(static_cast<std::uint32_t>(texts.size()));
+    plan.sizes.push_back(static_cast<std::uint32_t>(texts.size()));
     averageTextBytes += 1 + bytes / static_cast<double>(std::max<std::size_t>(section.size(), 1));
   }
-  if (firstLine == 0) return log;  // no fragment: no text to read
+  if (plan.firstLine == 0) return plan;  // no fragment: no text to read
 
-  // The texts: all of them when there are no more than the drawn texts would be; otherwise every pair of
+  // All the texts when there are no more than the drawn texts would be; otherwise every pair of
   // neighbouring fragments, then the drawn texts, within the limits.
   const auto affordable = static_cast<std::uint64_t>(static_cast<double>(setup.limits.bytes) / averageTextBytes);
-  const std::optional<std::uint64_t> textCount = textCountOf(sizes);
-  std::vector<TextChoice> texts;
-  const bool everyText = textCount && *textCount <= std::min(drawnCount, affordable);
-  if (everyText) {
-    texts = allTexts(sizes);
-  } else {
-    const std::uint64_t pairs = neighbourPairTextCount(sizes);
-    if (pairs <= std::min(setup.limits.pairTexts, affordable)) {
-      texts = neighbourPairTexts(sizes);
-    } else {
-      log.add(Finding::Kind::note, kGrammar, firstLine,
-              std::string(kGrammar) + " : il faudrait " + grouped(pairs) +
-                  " textes pour lire chaque paire de fragments voisins, c'est trop ; seuls des textes tirés au "
-                  "hasard sont lus");
-    }
-    const std::uint64_t drawn = std::min(drawnCount, affordable - std::min<std::uint64_t>(affordable, texts.size()));
-    if (drawn < drawnCount) {
-      log.add(Finding::Kind::note, kGrammar, firstLine,
-              std::string(kGrammar) + " : les textes de ce fichier sont longs ; " + grouped(drawn) +
-                  " textes tirés au hasard sont lus au lieu de " + grouped(drawnCount));
-    }
-    std::vector<TextChoice> more = drawnTexts(sizes, drawn, setup.seed);
-    texts.insert(texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  const std::optional<std::uint64_t> textCount = textCountOf(plan.sizes);
+  plan.everyText = textCount && *textCount <= std::min(drawnCount, affordable);
+  if (plan.everyText) {
+    plan.texts = allTexts(plan.sizes);
+    return plan;
   }
+  const std::uint64_t pairs = neighbourPairTextCount(plan.sizes);
+  if (pairs <= std::min(setup.limits.pairTexts, affordable)) {
+    plan.texts = neighbourPairTexts(plan.sizes);
+  } else {
+    plan.notes.push_back(std::string(kGrammar) + " : il faudrait " + grouped(pairs) +
+                         " textes pour lire chaque paire de fragments voisins, c'est trop ; seuls des textes tirés "
+                         "au hasard sont lus");
+  }
+  const std::uint64_t drawn =
+      std::min(drawnCount, affordable - std::min<std::uint64_t>(affordable, plan.texts.size()));
+  if (drawn < drawnCount) {
+    plan.notes.push_back(std::string(kGrammar) + " : les textes de ce fichier sont longs ; " + grouped(drawn) +
+                         " textes tirés au hasard sont lus au lieu de " + grouped(drawnCount));
+  }
+  std::vector<TextChoice> more = drawnTexts(plan.sizes, drawn, setup.seed);
+  plan.texts.insert(plan.texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  return plan;
+}
+
+FindingLog checkGrammar(const PhraseReport& file, GrammarLink& grammalecte, std::uint64_t drawnCount,
+                        const GrammarSetup& setup, std::ostream& progressOut) {
+  FindingLog log([](std::size_t line) { return static_cast<std::uint32_t>(line); });
+  const GrammarSections sections = fragmentsForGrammar(file);
+  const GrammarPlan plan = planGrammarTexts(sections, drawnCount, setup);
+  if (plan.firstLine == 0) return log;
+  for (const std::string& note : plan.notes) log.add(Finding::Kind::note, kGrammar, plan.firstLine, note);
 
   std::uint64_t unread = 0;
   {
     Progress progress(setup, progressOut);
     const std::vector<TracedFault> faults = traceGrammarFaults(
-        fragments, texts,
+        plan.fragments, plan.texts,
         [&](const std::string& text) {
           std::optional<std::vector<GrammarFault>> found = grammalecte.grammarFaults(text);
           if (!found) ++unread;
           return found ? std::move(*found) : std::vector<GrammarFault>{};
         },
         [&](std::uint64_t checked, std::uint64_t total) { progress.tell("Grammaire", "textes lus", checked, total); });
-    GrammarReport(sections, everyText).add(faults, log);
+    GrammarReport(sections, plan.everyText).add(faults, log);
 
     std::uint64_t fragmentCount = 0;
     for (const std::vector<GrammarFragment>& section : sections) fragmentCount += section.size();
@@ -344,7 +347,7 @@ FindingLog checkGrammar(const PhraseReport& file, GrammarLink& grammalecte, std:
     }
   }
   if (unread != 0) {
-    log.add(Finding::Kind::note, kGrammar, firstLine,
+    log.add(Finding::Kind::note, kGrammar, plan.firstLine,
             std::string(kGrammar) + " : Grammalecte n'a pas pu lire " + grouped(unread) +
                 (unread == 1 ? " texte" : " textes"));
   }

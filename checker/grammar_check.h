@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "finding_log.h"
+#include "grammar_fragments.h"
 #include "grammar_link.h"
+#include "grammar_texts.h"
+#include "grammar_trace.h"
 #include "core/phrase_report.h"
 
 namespace jactomat {
@@ -36,6 +41,17 @@ struct GrammarSetup {
   // This program's: Debian's Python, the module installed with this program, standard error's terminal.
   static GrammarSetup forThisProgram();
 };
+
+// The texts a check reads first (the trace adds those it needs).
+struct GrammarPlan {
+  FragmentTexts fragments;
+  std::vector<std::uint32_t> sizes;  // of each section, "erreur" counting as one
+  std::vector<TextChoice> texts;
+  bool everyText = false;         // all the texts the file makes, each once
+  std::uint32_t firstLine = 0;    // of the first fragment; 0 when there is none, and no text
+  std::vector<std::string> notes;  // on what is left unread
+};
+GrammarPlan planGrammarTexts(const GrammarSections& sections, std::uint64_t drawnCount, const GrammarSetup& setup);
 
 // The findings: advice (genre "grammaire") at the first line of the fragments that cause each fault, a
 // note (genre "orthographe") at each fragment line with unknown words, notes on what was left unread.
