@@ -29,7 +29,8 @@ namespace {
 constexpr std::string_view kProgram = "jactomat-check";
 
 constexpr std::string_view kHelp =
-    "Usage : jactomat-check [--texts N] [--no-advice] [--grammar] [--grammar-texts N] [FICHIER]\n"
+    "Usage : jactomat-check [--texts N] [--no-advice] [FICHIER]\n"
+    "        jactomat-check --grammar [--grammar-texts N] [--no-advice] [FICHIER]\n"
     "Vérifie un fichier de phrases de Jactomat Universel et dit ce que le programme en fera.\n"
     "\n"
     "Sans FICHIER, vérifie le fichier que le programme lirait dans le dossier courant :\n"

@@ -297,7 +297,8 @@ GrammarPlan planGrammarTexts(const GrammarSections& sections, std::uint64_t draw
       std::min(drawnCount, affordable - std::min<std::uint64_t>(affordable, plan.texts.size()));
   if (drawn < drawnCount) {
     plan.notes.push_back(std::string(kGrammar) + " : les textes de ce fichier sont longs ; " + grouped(drawn) +
-                         " textes tirés au hasard sont lus au lieu de " + grouped(drawnCount));
+                         (drawn == 1 ? " texte tiré au hasard est lu" : " textes tirés au hasard sont lus") +
+                         " au lieu de " + grouped(drawnCount));
   }
   std::vector<TextChoice> more = drawnTexts(plan.sizes, drawn, setup.seed);
   plan.texts.insert(plan.texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));

@@ -10,7 +10,8 @@
 namespace jactomat {
 namespace {
 
-// How many sections, the nearest first, are changed to learn what else a fault needs.
+// How many sections, the nearest first, are changed to learn what else a fault needs: a fault's words
+// rarely reach further.
 constexpr std::size_t kSectionsTried = 8;
 // Words shown on either side of a fault, within the fragments that cause it; bytes of a quote at most.
 constexpr std::size_t kWordsAround = 1;
@@ -20,7 +21,8 @@ constexpr std::size_t kLongestQuote = 160;
 struct Site {
   std::string rule;
   std::uint32_t firstSection = 0;
-  std::vector<std::uint32_t> touched;  // the fragments of firstSection, firstSection + 1, ... its words touch
+  std::uint32_t lastSection = 0;
+  std::vector<std::uint32_t> touched;  // the fragments of the parts its words touch
   std::ptrdiff_t start = 0;            // in the first touched fragment (-1: the space before it)
   std::ptrdiff_t end = 0;              // in the last one
   auto operator<=>(const Site&) const = default;
@@ -35,18 +37,19 @@ struct Sighting {
 };
 
 // The part of a laid-out text that holds the byte at `offset`; the space before a fragment belongs to it.
-std::uint32_t partAt(const LaidOutText& laidOut, std::size_t offset) {
+std::size_t partAt(const LaidOutText& laidOut, std::size_t offset) {
   const auto after = std::upper_bound(laidOut.partStarts.begin(), laidOut.partStarts.end(), offset + 1);
-  return after == laidOut.partStarts.begin() ? 0 : static_cast<std::uint32_t>(after - laidOut.partStarts.begin() - 1);
+  return after == laidOut.partStarts.begin() ? 0 : static_cast<std::size_t>(after - laidOut.partStarts.begin() - 1);
 }
 
 Site siteOf(const GrammarFault& fault, const LaidOutText& laidOut, const TextChoice& choice) {
   Site site;
   site.rule = fault.rule;
-  const std::uint32_t first = partAt(laidOut, fault.start);
-  const std::uint32_t last = fault.end > fault.start ? partAt(laidOut, fault.end - 1) : first;
-  site.firstSection = first;
-  site.touched.assign(choice.begin() + first, choice.begin() + last + 1);
+  const std::size_t first = partAt(laidOut, fault.start);
+  const std::size_t last = fault.end > fault.start ? partAt(laidOut, fault.end - 1) : first;
+  site.firstSection = laidOut.sections[first];
+  site.lastSection = laidOut.sections[last];
+  for (std::size_t part = first; part <= last; ++part) site.touched.push_back(choice[laidOut.sections[part]]);
   site.start = static_cast<std::ptrdiff_t>(fault.start) - static_cast<std::ptrdiff_t>(laidOut.partStarts[first]);
   site.end = static_cast<std::ptrdiff_t>(fault.end) - static_cast<std::ptrdiff_t>(laidOut.partStarts[last]);
   return site;
@@ -92,7 +95,7 @@ std::string shortened(std::string_view quote) {
 }
 
 // The words of the fault, with those that reach into each fragment that causes it and one more on either
-// side, within those fragments.
+// side, within those fragments; in a whole text, whose parts are its sections in order.
 std::string quoteOf(const LaidOutText& laidOut, const Sighting& sighting, const std::vector<std::uint32_t>& sections,
                     const FragmentTexts& fragments, const TextChoice& choice) {
   const std::string_view text = laidOut.text;
@@ -125,6 +128,7 @@ class Tracer {
     total_ = texts_.size();
     for (std::size_t t = 0; t < texts_.size(); ++t) {
       const LaidOutText laidOut = layOut(fragments_, texts_[t]);
+      if (laidOut.partStarts.empty()) continue;
       for (const GrammarFault& fault : checked(laidOut.text)) {
         const Site site = siteOf(fault, laidOut, texts_[t]);
         auto [where, added] = sightings_.try_emplace(site);
@@ -162,9 +166,9 @@ class Tracer {
   }
 
   std::optional<TracedFault> traceOne(const Site& site, const std::vector<Sighting>& seen) {
-    std::vector<std::uint32_t> touchedSections(site.touched.size());
-    for (std::size_t i = 0; i < touchedSections.size(); ++i) {
-      touchedSections[i] = site.firstSection + static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> touchedSections;  // checked texts are whole: the touched parts are neighbours
+    for (std::uint32_t section = site.firstSection; section <= site.lastSection; ++section) {
+      touchedSections.push_back(section);
     }
     std::vector<std::size_t> holding;  // the texts that hold the touched fragments
     for (std::size_t t = 0; t < texts_.size(); ++t) {
@@ -172,11 +176,9 @@ class Tracer {
     }
 
     std::vector<std::uint32_t> sections = touchedSections;
-    if (holding.size() > seen.size()) {
-      const std::vector<std::uint32_t> needed = alsoNeeded(site, touchedSections, seen, holding);
-      sections.insert(sections.end(), needed.begin(), needed.end());
-      std::sort(sections.begin(), sections.end());
-    }
+    const std::vector<std::uint32_t> needed = alsoNeeded(site, touchedSections, seen, holding);
+    sections.insert(sections.end(), needed.begin(), needed.end());
+    std::sort(sections.begin(), sections.end());
     for (const std::uint32_t section : sections) {
       if (fragments_.readsErreur[section]) return std::nullopt;  // "erreur" is reported as a problem already
     }
@@ -199,11 +201,20 @@ class Tracer {
     return traced;
   }
 
-  // The sections besides the touched ones that the fault needs, in the first text that shows it: each is
-  // changed in turn to the fragment it holds in a text without the fault, the nearest sections first.
+  // The sections besides the touched ones that the fault needs, in the first text that shows it. A fault
+  // that every text holding the touched fragments shows, and that they show alone, needs none. Otherwise
+  // the nearest sections are changed in turn: each to the fragment it holds in the text without the fault
+  // that differs least from this one, or, when there is none such, left out.
   std::vector<std::uint32_t> alsoNeeded(const Site& site, const std::vector<std::uint32_t>& touchedSections,
                                         const std::vector<Sighting>& seen, const std::vector<std::size_t>& holding) {
     const TextChoice& shown = texts_[seen.front().text];
+    const auto touched = [&](std::uint32_t i) { return i >= site.firstSection && i <= site.lastSection; };
+    if (holding.size() == seen.size()) {
+      TextChoice alone(shown.size(), kLeftOut);
+      for (const std::uint32_t section : touchedSections) alone[section] = shown[section];
+      if (shows(site, alone)) return {};
+    }
+
     std::vector<std::size_t> without;  // texts holding the touched fragments without the fault
     std::size_t s = 0;
     for (const std::size_t t : holding) {
@@ -215,21 +226,21 @@ class Tracer {
       for (std::size_t i = 0; i < shown.size(); ++i) count += texts_[t][i] != shown[i] ? 1 : 0;
       return count;
     };
-    // For each section, the fragment it holds in the text without the fault that differs least.
-    std::map<std::uint32_t, std::pair<std::size_t, std::uint32_t>> candidates;  // section -> (differences, fragment)
+    std::map<std::uint32_t, std::pair<std::size_t, std::uint32_t>> taken;  // section -> (differences, fragment)
     for (const std::size_t t : without) {
       const std::size_t d = differences(t);
       for (std::uint32_t i = 0; i < shown.size(); ++i) {
-        if (texts_[t][i] == shown[i] || std::binary_search(touchedSections.begin(), touchedSections.end(), i)) continue;
-        auto [where, added] = candidates.try_emplace(i, d, texts_[t][i]);
+        if (texts_[t][i] == shown[i] || touched(i)) continue;
+        auto [where, added] = taken.try_emplace(i, d, texts_[t][i]);
         if (!added && d < where->second.first) where->second = {d, texts_[t][i]};
       }
     }
-    const std::uint32_t low = touchedSections.front();
-    const std::uint32_t high = touchedSections.back();
-    const auto distance = [&](std::uint32_t i) { return i < low ? low - i : i - high; };
+
+    const auto distance = [&](std::uint32_t i) { return i < site.firstSection ? site.firstSection - i : i - site.lastSection; };
     std::vector<std::uint32_t> tried;
-    for (const auto& [section, candidate] : candidates) tried.push_back(section);
+    for (std::uint32_t i = 0; i < shown.size(); ++i) {
+      if (!touched(i)) tried.push_back(i);
+    }
     std::stable_sort(tried.begin(), tried.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return distance(a) < distance(b); });
     if (tried.size() > kSectionsTried) tried.resize(kSectionsTried);
@@ -237,7 +248,8 @@ class Tracer {
     std::vector<std::uint32_t> needed;
     for (const std::uint32_t section : tried) {
       TextChoice changed = shown;
-      changed[section] = candidates.at(section).second;
+      const auto substitute = taken.find(section);
+      changed[section] = substitute != taken.end() ? substitute->second.second : kLeftOut;
       if (!shows(site, changed)) needed.push_back(section);
     }
     std::sort(needed.begin(), needed.end());
@@ -259,9 +271,10 @@ class Tracer {
 
 LaidOutText layOut(const FragmentTexts& fragments, const TextChoice& choice) {
   LaidOutText laidOut;
-  laidOut.partStarts.reserve(choice.size());
-  for (std::size_t i = 0; i < choice.size(); ++i) {
+  for (std::uint32_t i = 0; i < choice.size(); ++i) {
+    if (choice[i] == kLeftOut) continue;
     laidOut.text += ' ';
+    laidOut.sections.push_back(i);
     laidOut.partStarts.push_back(laidOut.text.size());
     laidOut.text += fragments.sections[i][choice[i]];
   }

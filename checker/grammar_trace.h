@@ -2,11 +2,13 @@
 #pragma once
 // Traces the grammar faults found in generated texts back to the fragments that cause them.
 //
-// A fault is placed by where it lies in its text: the fragments its words touch, and where in them. The
-// same fault in other texts that hold those fragments tells what else it needs: when every such text
-// shows it, those fragments alone cause it; when some do not, one of the checked texts is changed one
-// section at a time, each taking a fragment from a text without the fault, and the sections whose change
-// makes the fault go away are those it also needs ("Les experts" then "affirme", "la" then "marché").
+// A fault is placed by where it lies in its text: the fragments its words touch, and where in them. What
+// else it needs is learnt from one text that shows it, changed one section at a time: when some checked
+// texts that hold the touched fragments do not show the fault, a section takes the fragment it holds in
+// one of them; otherwise, or when no such text differs there, the section is left out. The sections whose
+// change makes the fault go away are those it also needs ("Les experts" then "affirme", "la" then
+// "marché"). A fault that every text holding its fragments shows, and that shows in those fragments
+// alone, is theirs alone.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,9 +27,12 @@ struct FragmentTexts {
 };
 
 // A text as the program makes it (a space before each fragment), and where each fragment starts in it.
+// A section whose choice is kLeftOut has no part in it: such texts tell what a fault needs.
+inline constexpr std::uint32_t kLeftOut = UINT32_MAX;
 struct LaidOutText {
   std::string text;
-  std::vector<std::size_t> partStarts;
+  std::vector<std::uint32_t> sections;  // of each part
+  std::vector<std::size_t> partStarts;  // of each part
 };
 LaidOutText layOut(const FragmentTexts& fragments, const TextChoice& choice);
 
