@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Grammalecte for jactomat-check --grammar: one process that checks many texts.
 
 jactomat-check starts this module once per run, without a shell, as
-    /usr/bin/python3 -I grammar_server.py
+    /usr/bin/python3 -I /usr/share/jactomat/grammar_server.py
 and speaks with it through its standard input and output, one line at a time, in UTF-8.
 
 When it starts, the module says one line:

@@ -18,7 +18,7 @@ expected=(
   "games/jactomat" "games/jactomat-launcher" "bin/jactomat-check"
   "share/applications/$app.desktop" "share/metainfo/$app.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$app.svg"
-  "share/jactomat/jactomat.ini"
+  "share/jactomat/jactomat.ini" "share/jactomat/grammar_server.py"
   "share/man/man6/jactomat.6.gz" "share/man/man6/jactomat-launcher.6.gz" "share/man/man1/jactomat-check.1.gz"
   "share/doc/jactomat/README.md"
 )
@@ -28,6 +28,11 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f |
 for program in games/jactomat games/jactomat-launcher bin/jactomat-check; do
   [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
+# The installed checker finds its Grammalecte module under the prefix, whatever its name holds.
+printf '[Section 1]\np1=Les experts\n[Section 2]\np1=affirme que tout va bien.\n' >"$work/grammar.ini"
+"$prefix/bin/jactomat-check" --grammar "$work/grammar.ini" >"$work/grammar.txt" 2>&1 ||
+  fail "the installed checker's --grammar failed: $(cat "$work/grammar.txt")"
+grep -q 'conseil : grammaire : .*(lignes 2 et 4)' "$work/grammar.txt" || fail "no grammar advice: $(cat "$work/grammar.txt")"
 grep -qF "$prefix/share/applications/$app.desktop" "$build/install_manifest.txt" ||
   fail "the desktop entry is missing from the install manifest"
 

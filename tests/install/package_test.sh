@@ -44,7 +44,7 @@ expected=(
   "-rwxr-xr-x ./usr/games/jactomat" "-rwxr-xr-x ./usr/games/jactomat-launcher" "-rwxr-xr-x ./usr/bin/jactomat-check"
   "-rw-r--r-- ./usr/share/applications/$app.desktop" "-rw-r--r-- ./usr/share/metainfo/$app.metainfo.xml"
   "-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/$app.svg"
-  "-rw-r--r-- ./usr/share/jactomat/jactomat.ini"
+  "-rw-r--r-- ./usr/share/jactomat/jactomat.ini" "-rw-r--r-- ./usr/share/jactomat/grammar_server.py"
   "-rw-r--r-- ./usr/share/man/man6/jactomat.6.gz" "-rw-r--r-- ./usr/share/man/man6/jactomat-launcher.6.gz"
   "-rw-r--r-- ./usr/share/man/man1/jactomat-check.1.gz"
   "-rw-r--r-- ./usr/share/doc/jactomat/README.md" "-rw-r--r-- ./usr/share/doc/jactomat/changelog.gz"
