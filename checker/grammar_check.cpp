@@ -119,8 +119,11 @@ struct Group {
 
 class GrammarReport {
  public:
-  GrammarReport(const GrammarSections& sections, bool everyTextRead)
-      : sections_(sections), everyTextRead_(everyTextRead) {
+  GrammarReport(const GrammarSections& sections, const GrammarPlan& plan)
+      : sections_(sections),
+        everyText_(plan.everyText),
+        everyPair_(plan.everyPair),
+        drawn_(plan.texts.size() - plan.firstDrawn) {
     for (const std::vector<GrammarFragment>& fragments : sections_) {
       sizes_.push_back(std::max<std::uint32_t>(static_cast<std::uint32_t>(fragments.size()), 1));
     }
@@ -195,7 +198,7 @@ class GrammarReport {
 
   std::string share(const Group& group,
                     const std::vector<std::pair<std::vector<std::uint32_t>, const TracedFault::Cause*>>& causes) const {
-    if (everyTextRead_) {
+    if (everyText_) {
       // Every text was read once: the texts that show the fault are counted.
       std::uint64_t shown = 0;
       for (const auto& [lines, cause] : causes) shown += cause->shown;
@@ -209,18 +212,26 @@ class GrammarReport {
     }
     const bool neighbours = group.sections.size() == 1 ||
                             (group.sections.size() == 2 && group.sections[1] == group.sections[0] + 1);
-    const bool exact = neighbours && whole != 0 &&
+    // Exact for a fragment alone, or for pairs of neighbours when every pair was read.
+    const bool exact = neighbours && (group.sections.size() == 1 || everyPair_) && whole != 0 &&
                        std::all_of(causes.begin(), causes.end(), [](const auto& c) { return c.second->exact(); });
     if (exact) return describeShare(causes.size(), whole, textCount_);
-    double share = 0;
+    // Estimated from the sets of fragments seen with the fault, or, when they are likely not all seen,
+    // from the texts drawn at random that show it.
+    double seen = 0;
+    std::uint64_t shownInDrawn = 0;
     for (const auto& [lines, cause] : causes) {
-      share += static_cast<double>(cause->shown) / static_cast<double>(cause->holding) / wholeAsDouble;
+      seen += static_cast<double>(cause->shown) / static_cast<double>(cause->holding) / wholeAsDouble;
+      shownInDrawn += cause->shownInDrawn;
     }
-    return describeEstimate(share, textCount_);
+    const double drawn = drawn_ == 0 ? 0 : static_cast<double>(shownInDrawn) / static_cast<double>(drawn_);
+    return describeEstimate(std::max(seen, drawn), textCount_);
   }
 
   const GrammarSections& sections_;
-  const bool everyTextRead_;
+  const bool everyText_;
+  const bool everyPair_;
+  const std::uint64_t drawn_;  // texts drawn at random
   std::vector<std::uint32_t> sizes_;  // a section without fragments counts as its one part "erreur"
   std::optional<std::uint64_t> textCount_;
 };
@@ -283,11 +294,14 @@ GrammarPlan planGrammarTexts(const GrammarSections& sections, std::uint64_t draw
   plan.everyText = textCount && *textCount <= std::min(drawnCount, affordable);
   if (plan.everyText) {
     plan.texts = allTexts(plan.sizes);
+    plan.everyPair = true;
     return plan;
   }
   const std::uint64_t pairs = neighbourPairTextCount(plan.sizes);
-  if (pairs <= std::min(setup.limits.pairTexts, affordable)) {
+  plan.everyPair = pairs <= std::min(setup.limits.pairTexts, affordable);
+  if (plan.everyPair) {
     plan.texts = neighbourPairTexts(plan.sizes);
+    plan.firstDrawn = plan.texts.size();
   } else {
     plan.notes.push_back(std::string(kGrammar) + " : il faudrait " + grouped(pairs) +
                          " textes pour lire chaque paire de fragments voisins, c'est trop ; seuls des textes tirés "
@@ -317,14 +331,14 @@ FindingLog checkGrammar(const PhraseReport& file, GrammarLink& grammalecte, std:
   {
     Progress progress(setup, progressOut);
     const std::vector<TracedFault> faults = traceGrammarFaults(
-        plan.fragments, plan.texts,
+        plan.fragments, plan.texts, plan.firstDrawn,
         [&](const std::string& text) {
           std::optional<std::vector<GrammarFault>> found = grammalecte.grammarFaults(text);
           if (!found) ++unread;
           return found ? std::move(*found) : std::vector<GrammarFault>{};
         },
         [&](std::uint64_t checked, std::uint64_t total) { progress.tell("Grammaire", "textes lus", checked, total); });
-    GrammarReport(sections, plan.everyText).add(faults, log);
+    GrammarReport(sections, plan).add(faults, log);
 
     std::uint64_t fragmentCount = 0;
     for (const std::vector<GrammarFragment>& section : sections) fragmentCount += section.size();

@@ -47,7 +47,9 @@ struct GrammarPlan {
   FragmentTexts fragments;
   std::vector<std::uint32_t> sizes;  // of each section, "erreur" counting as one
   std::vector<TextChoice> texts;
+  std::size_t firstDrawn = 0;     // texts from this one on are drawn at random
   bool everyText = false;         // all the texts the file makes, each once
+  bool everyPair = false;         // every pair of neighbouring fragments stands in a text
   std::uint32_t firstLine = 0;    // of the first fragment; 0 when there is none, and no text
   std::vector<std::string> notes;  // on what is left unread
 };

@@ -120,9 +120,9 @@ std::string quoteOf(const LaidOutText& laidOut, const Sighting& sighting, const 
 
 class Tracer {
  public:
-  Tracer(const FragmentTexts& fragments, const std::vector<TextChoice>& texts, const CheckGrammar& check,
-         const GrammarProgress& progress)
-      : fragments_(fragments), texts_(texts), check_(check), progress_(progress) {}
+  Tracer(const FragmentTexts& fragments, const std::vector<TextChoice>& texts, std::size_t firstDrawn,
+         const CheckGrammar& check, const GrammarProgress& progress)
+      : fragments_(fragments), texts_(texts), firstDrawn_(firstDrawn), check_(check), progress_(progress) {}
 
   std::vector<TracedFault> trace() {
     total_ = texts_.size();
@@ -191,12 +191,13 @@ class Tracer {
       for (std::size_t i = 0; i < sections.size(); ++i) fragments[i] = choice[sections[i]];
       auto [where, added] = causeOf.try_emplace(fragments, traced.causes.size());
       if (added) {
-        TracedFault::Cause cause{fragments, 0, 0, sighting.message, {}};
+        TracedFault::Cause cause{fragments, 0, 0, 0, sighting.message, {}};
         cause.quote = quoteOf(layOut(fragments_, choice), sighting, sections, fragments_, choice);
         for (const std::size_t t : holding) cause.holding += holds(texts_[t], sections, fragments) ? 1 : 0;
         traced.causes.push_back(std::move(cause));
       }
       ++traced.causes[where->second].shown;
+      if (sighting.text >= firstDrawn_) ++traced.causes[where->second].shownInDrawn;
     }
     return traced;
   }
@@ -258,6 +259,7 @@ class Tracer {
 
   const FragmentTexts& fragments_;
   const std::vector<TextChoice>& texts_;
+  const std::size_t firstDrawn_;
   const CheckGrammar& check_;
   const GrammarProgress& progress_;
   std::uint64_t checked_ = 0;
@@ -282,8 +284,9 @@ LaidOutText layOut(const FragmentTexts& fragments, const TextChoice& choice) {
 }
 
 std::vector<TracedFault> traceGrammarFaults(const FragmentTexts& fragments, const std::vector<TextChoice>& texts,
-                                            const CheckGrammar& check, const GrammarProgress& progress) {
-  return Tracer(fragments, texts, check, progress).trace();
+                                            std::size_t firstDrawn, const CheckGrammar& check,
+                                            const GrammarProgress& progress) {
+  return Tracer(fragments, texts, firstDrawn, check, progress).trace();
 }
 
 }  // namespace jactomat

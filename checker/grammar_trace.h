@@ -45,6 +45,7 @@ struct TracedFault {
     std::vector<std::uint32_t> fragments;  // one per section, 0-based
     std::uint64_t shown = 0;    // checked texts holding these fragments that show the fault
     std::uint64_t holding = 0;  // checked texts holding these fragments
+    std::uint64_t shownInDrawn = 0;  // texts drawn at random that show the fault with these fragments
     std::string message;        // Grammalecte's, in the first text that shows it
     std::string quote;          // the words around the fault there
     bool exact() const { return shown == holding; }
@@ -58,8 +59,9 @@ using CheckGrammar = std::function<std::vector<GrammarFault>(const std::string& 
 using GrammarProgress = std::function<void(std::uint64_t checked, std::uint64_t total)>;
 
 // Checks the texts, then as many more as the trace needs, and gives every fault found with its causes,
-// in the order they were first found.
+// in the order they were first found. The texts from `firstDrawn` on are drawn at random.
 std::vector<TracedFault> traceGrammarFaults(const FragmentTexts& fragments, const std::vector<TextChoice>& texts,
-                                            const CheckGrammar& check, const GrammarProgress& progress = {});
+                                            std::size_t firstDrawn, const CheckGrammar& check,
+                                            const GrammarProgress& progress = {});
 
 }  // namespace jactomat

@@ -351,7 +351,7 @@ TEST(GrammarTrace, AFaultSeenOnlyInADrawnTextIsTracedToAllItsPieces) {
   texts.push_back({0, 1, 0});  // a drawn text
   std::uint64_t checked = 0;
   const std::vector<TracedFault> traced =
-      traceGrammarFaults(fragments, texts, threePieceFault, [&](std::uint64_t done, std::uint64_t total) {
+      traceGrammarFaults(fragments, texts, texts.size() - 1, threePieceFault, [&](std::uint64_t done, std::uint64_t total) {
         EXPECT_LE(done, total);
         checked = done;
       });
@@ -361,6 +361,7 @@ TEST(GrammarTrace, AFaultSeenOnlyInADrawnTextIsTracedToAllItsPieces) {
   ASSERT_EQ(traced[0].causes.size(), 1u);
   EXPECT_EQ(traced[0].causes[0].fragments, (std::vector<std::uint32_t>{0, 1, 0}));
   EXPECT_EQ(traced[0].causes[0].shown, 1u);
+  EXPECT_EQ(traced[0].causes[0].shownInDrawn, 1u);
   EXPECT_EQ(traced[0].causes[0].quote, "x0 m1 y0");
   EXPECT_GT(checked, texts.size()) << "texts made to find what the fault needs";
 }
@@ -372,7 +373,7 @@ TEST(GrammarTrace, NothingIsTracedToErreur) {
     const std::size_t at = text.find("erreur");
     return std::vector<GrammarFault>{{at, at + 6, "rule", "message"}};
   };
-  EXPECT_TRUE(traceGrammarFaults(fragments, neighbourPairTexts({2, 1}), faultAtErreur).empty());
+  EXPECT_TRUE(traceGrammarFaults(fragments, neighbourPairTexts({2, 1}), 2, faultAtErreur).empty());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -429,6 +430,10 @@ TEST_F(GrammarFixture, TooManyPairsOrTooLongTextsAreSaid) {
                            "fragments voisins, c'est trop ; seuls des textes tirés au hasard sont lus\n"),
             std::string::npos)
       << pairs.out;
+  // Pairs that were not all read: their share is an estimate.
+  const std::vector<std::string> advice = grammarAdvice(pairs.out);
+  EXPECT_FALSE(advice.empty()) << pairs.out;
+  for (const std::string& line : advice) EXPECT_TRUE(line.ends_with(" (estimation)")) << line;
 
   setup = quiet();
   setup.limits.bytes = 70;  // room for one text and a few fragments
