@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,17 +44,6 @@ std::string grouped(std::uint64_t n) {
   return text;
 }
 
-// "12,5" for 12.5: a percentage with at most two decimals, in the French way.
-std::string percentText(double percent) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", percent);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  std::replace(text.begin(), text.end(), '.', ',');
-  return text;
-}
-
 // "touche environ 12 textes sur 54 (estimation)": a share known from a sample of the texts.
 std::string describeEstimate(double share, std::optional<std::uint64_t> textCount) {
   if (textCount) {
@@ -64,9 +52,10 @@ std::string describeEstimate(double share, std::optional<std::uint64_t> textCoun
     return "touche environ " + std::to_string(touched) + (touched == 1 ? " texte" : " textes") + " sur " +
            std::to_string(*textCount) + " (estimation)";
   }
+  // From a million million texts on: a whole percentage, as much as an estimate can tell.
   const double percent = 100.0 * share;
-  if (percent < 0.005) return "touche moins de 0,01 % des textes (estimation)";
-  return "touche environ " + percentText(percent) + " % des textes (estimation)";
+  if (percent < 1) return "touche moins de 1 % des textes (estimation)";
+  return "touche environ " + std::to_string(std::llround(std::min(percent, 100.0))) + " % des textes (estimation)";
 }
 
 // Tells on standard error how far the work is, when it is a terminal and the work has taken a second.
