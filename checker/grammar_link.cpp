@@ -2,6 +2,7 @@
 #include "grammar_link.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -187,13 +188,31 @@ void GrammarLink::shutDown() {
 
 void GrammarLink::fail(std::string_view why) { throw GrammarUnavailable("--grammar : Grammalecte " + std::string(why)); }
 
+// A module that has stopped makes the write fail rather than raise SIGPIPE, whatever the program does
+// with that signal: it is held back for this thread while writing, and taken if it came.
 void GrammarLink::writeAll(std::string_view bytes) {
+  sigset_t pipeSignal;
+  sigset_t before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  bool broken = false;
   while (!bytes.empty()) {
     const ssize_t written = write(toChild_, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) fail(kStopped);
+    if (written <= 0) {
+      broken = true;
+      break;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  if (broken && errno == EPIPE && !sigismember(&before, SIGPIPE)) {
+    const timespec now{};
+    while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (broken) fail(kStopped);
 }
 
 std::optional<std::string> GrammarLink::readLine() {

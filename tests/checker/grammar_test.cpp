@@ -214,6 +214,13 @@ TEST(GrammarLink, SaysWhyGrammalecteCannotBeReached) {
       EXPECT_NE(std::string(error.what()).find(c.startError), std::string::npos) << error.what();
     }
   }
+  // A module gone before a long text is written: the write fails, and no SIGPIPE ends this program.
+  {
+    testing::TempFolder temp;
+    testing::writeBytes(temp / "module.py", "print('ready\\t1', flush=True)\n");
+    GrammarLink grammalecte({JACTOMAT_PYTHON, temp / "module.py"});
+    EXPECT_THROW(grammalecte.grammarFaults(std::string(1 << 20, 'a')), GrammarUnavailable);
+  }
   // No Python at all is the same as no python3-grammalecte (which brings it).
   EXPECT_THROW(
       {
