@@ -12,11 +12,11 @@
 #include <tuple>
 #include <vector>
 
+#include "core/names.h"
 #include "grammar_fragments.h"
 #include "grammar_texts.h"
 #include "grammar_trace.h"
 #include "joint_advice.h"
-#include "core/names.h"
 #include "terminal_text.h"
 
 #ifndef JACTOMAT_PYTHON
@@ -125,7 +125,8 @@ class GrammarReport {
     for (const TracedFault& fault : faults) {
       for (const TracedFault::Cause& cause : fault.causes) {
         // A fault of one fragment is told at that fragment; others by rule and sections.
-        const std::vector<std::uint32_t> fragment = fault.sections.size() == 1 ? cause.fragments : std::vector<std::uint32_t>{};
+        const std::vector<std::uint32_t> fragment =
+            fault.sections.size() == 1 ? cause.fragments : std::vector<std::uint32_t>{};
         auto [where, added] = groups.try_emplace({fault.rule, fault.sections, fragment});
         Group& group = where->second;
         if (added) {
@@ -159,7 +160,9 @@ class GrammarReport {
 
   void addGroup(const Group& group, FindingLog& log) const {
     std::vector<std::pair<std::vector<std::uint32_t>, const TracedFault::Cause*>> causes;
-    for (const TracedFault::Cause* cause : group.causes) causes.emplace_back(linesOf(group.sections, cause->fragments), cause);
+    for (const TracedFault::Cause* cause : group.causes) {
+      causes.emplace_back(linesOf(group.sections, cause->fragments), cause);
+    }
     std::sort(causes.begin(), causes.end());
     const TracedFault::Cause& first = *causes.front().second;
     std::uint32_t line = UINT32_MAX;
@@ -199,8 +202,8 @@ class GrammarReport {
       whole = whole > UINT64_MAX / sizes_[section] ? 0 : whole * sizes_[section];
       wholeAsDouble *= sizes_[section];
     }
-    const bool neighbours = group.sections.size() == 1 ||
-                            (group.sections.size() == 2 && group.sections[1] == group.sections[0] + 1);
+    const bool neighbours =
+        group.sections.size() == 1 || (group.sections.size() == 2 && group.sections[1] == group.sections[0] + 1);
     // Exact for a fragment alone, or for pairs of neighbours when every pair was read.
     const bool exact = neighbours && (group.sections.size() == 1 || everyPair_) && whole != 0 &&
                        std::all_of(causes.begin(), causes.end(), [](const auto& c) { return c.second->exact(); });
@@ -220,7 +223,7 @@ class GrammarReport {
   const GrammarSections& sections_;
   const bool everyText_;
   const bool everyPair_;
-  const std::uint64_t drawn_;  // texts drawn at random
+  const std::uint64_t drawn_;         // texts drawn at random
   std::vector<std::uint32_t> sizes_;  // a section without fragments counts as its one part "erreur"
   std::optional<std::uint64_t> textCount_;
 };
@@ -234,8 +237,8 @@ std::optional<std::string> unknownWordsOf(GrammarLink& grammalecte, const std::s
     std::string w = text.substr(word.start, word.end - word.start);
     if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(std::move(w));
   }
-  std::string message = std::string(kSpelling) + (words.size() == 1 ? " : mot inconnu" : " : mots inconnus") +
-                        " de Grammalecte : ";
+  std::string message =
+      std::string(kSpelling) + (words.size() == 1 ? " : mot inconnu" : " : mots inconnus") + " de Grammalecte : ";
   for (std::size_t i = 0; i < words.size(); ++i) message += (i > 0 ? ", " : "") + inQuotes(words[i]);
   return message;
 }
@@ -296,8 +299,7 @@ GrammarPlan planGrammarTexts(const GrammarSections& sections, std::uint64_t draw
                          " textes pour lire chaque paire de fragments voisins, c'est trop ; seuls des textes tirés "
                          "au hasard sont lus");
   }
-  const std::uint64_t drawn =
-      std::min(drawnCount, affordable - std::min<std::uint64_t>(affordable, plan.texts.size()));
+  const std::uint64_t drawn = std::min(drawnCount, affordable - std::min<std::uint64_t>(affordable, plan.texts.size()));
   if (drawn < drawnCount) {
     plan.notes.push_back(std::string(kGrammar) + " : les textes de ce fichier sont longs ; " + grouped(drawn) +
                          (drawn == 1 ? " texte tiré au hasard est lu" : " textes tirés au hasard sont lus") +

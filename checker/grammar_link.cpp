@@ -186,7 +186,9 @@ void GrammarLink::shutDown() {
   }
 }
 
-void GrammarLink::fail(std::string_view why) { throw GrammarUnavailable("--grammar : Grammalecte " + std::string(why)); }
+void GrammarLink::fail(std::string_view why) {
+  throw GrammarUnavailable("--grammar : Grammalecte " + std::string(why));
+}
 
 // A module that has stopped makes the write fail rather than raise SIGPIPE, whatever the program does
 // with that signal: it is held back for this thread while writing, and taken if it came.

@@ -237,7 +237,9 @@ class Tracer {
       }
     }
 
-    const auto distance = [&](std::uint32_t i) { return i < site.firstSection ? site.firstSection - i : i - site.lastSection; };
+    const auto distance = [&](std::uint32_t i) {
+      return i < site.firstSection ? site.firstSection - i : i - site.lastSection;
+    };
     std::vector<std::uint32_t> tried;
     for (std::uint32_t i = 0; i < shown.size(); ++i) {
       if (!touched(i)) tried.push_back(i);

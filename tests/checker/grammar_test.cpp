@@ -40,8 +40,8 @@ class GrammarFixture : public CheckerFixture {
   CommandRun runGrammar(const std::vector<std::string>& arguments, const GrammarSetup& setup = quiet()) {
     std::ostringstream out;
     std::ostringstream err;
-    const CommandContext context{folder_, [] { return timeOfDay(12, 0, 0, 0); }, out, err, &realSystemCalls(),
-                                 limits_, setup};
+    const CommandContext context{folder_, [] { return timeOfDay(12, 0, 0, 0); }, out, err, &realSystemCalls(), limits_,
+                                 setup};
     CommandRun result;
     result.status = runCheckCommand(arguments, context);
     result.out = out.str();
@@ -257,8 +257,8 @@ struct TracedCase {
 // "jactomat.ini:2: conseil : grammaire : <message> « quote » (lines) ; share" as "2: « quote » (lines) ; share".
 std::string withoutMessage(const std::string& line) {
   const std::size_t number = line.find(':') + 1;
-  const std::size_t quote = line.rfind(" « ", line.rfind(" (lignes ") == std::string::npos ? line.rfind(" (dans ")
-                                                                                            : line.rfind(" (lignes "));
+  const std::size_t quote =
+      line.rfind(" « ", line.rfind(" (lignes ") == std::string::npos ? line.rfind(" (dans ") : line.rfind(" (lignes "));
   return line.substr(number, line.find(':', number) - number) + ":" + line.substr(quote);
 }
 
@@ -357,11 +357,11 @@ TEST(GrammarTrace, AFaultSeenOnlyInADrawnTextIsTracedToAllItsPieces) {
   for (const TextChoice& text : texts) ASSERT_TRUE(threePieceFault(layOut(fragments, text).text).empty());
   texts.push_back({0, 1, 0});  // a drawn text
   std::uint64_t checked = 0;
-  const std::vector<TracedFault> traced =
-      traceGrammarFaults(fragments, texts, texts.size() - 1, threePieceFault, [&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_LE(done, total);
-        checked = done;
-      });
+  const std::vector<TracedFault> traced = traceGrammarFaults(fragments, texts, texts.size() - 1, threePieceFault,
+                                                             [&](std::uint64_t done, std::uint64_t total) {
+                                                               EXPECT_LE(done, total);
+                                                               checked = done;
+                                                             });
   ASSERT_EQ(traced.size(), 1u);
   EXPECT_EQ(traced[0].rule, "rule");
   EXPECT_EQ(traced[0].sections, (std::vector<std::uint32_t>{0, 1, 2}));
