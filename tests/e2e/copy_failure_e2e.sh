@@ -21,7 +21,7 @@ cleanup_more() {
 # Clicks copy and checks the message box's title and text.
 copy_shows() {
   click_copy
-  /usr/bin/python3 "$here/read_message_box.py" jactomat 15 >"$work/box.txt" || fail "no message box for '$1'"
+  read_message_box jactomat 15 >"$work/box.txt" || fail "no message box for '$1'"
   [ "$(sed -n 1p "$work/box.txt")" = "Jactomat Universel" ] || fail "box title: '$(sed -n 1p "$work/box.txt")'"
   grep -qxF "$1" "$work/box.txt" || fail "box text: '$(tail -n +2 "$work/box.txt")', expected '$1'"
   for _ in $(seq 50); do

@@ -45,7 +45,7 @@ for row in "${cases[@]}"; do
   done
   sed -n '/^  alert | Jactomat Universel/,$p' "$work/tree.txt" | grep -qF 'push-button | OK | ' ||
     { cat "$work/tree.txt" >&2; fail "$locale: the message box has no OK button"; }
-  /usr/bin/python3 "$here/read_message_box.py" jactomat 10 >"$work/box.txt" || fail "$locale: the box could not be read"
+  read_message_box jactomat 10 >"$work/box.txt" || fail "$locale: the box could not be read"
   grep -qx 'Accès au fichier refusé.' "$work/box.txt" || fail "$locale: the box reads $(cat "$work/box.txt")"
   for _ in $(seq 50); do
     xdotool search --onlyvisible --name '^Jactomat Universel$' >/dev/null 2>&1 || break

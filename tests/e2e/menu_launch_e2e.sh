@@ -42,7 +42,7 @@ generate_and_copy() {
 launch_from_menu
 cmp -s "$sample" "$jactomat_folder/jactomat.ini" || fail "the sample was not copied into the Jactomat folder"
 text=$(generate_and_copy)
-/usr/bin/python3 "$here/sample_text.py" "$sample" "$text" || fail "'$text' is not a text of the sample"
+/usr/bin/python3 "$e2e_dir/sample_text.py" "$sample" "$text" || fail "'$text' is not a text of the sample"
 tail -n +20 "$jactomat_folder/jact.txt" | tr -d '\r\n' | iconv -f WINDOWS-1252 -t UTF-8 >"$work/saved"
 [ "$(cat "$work/saved")" = "$text" ] || fail "jact.txt holds '$(cat "$work/saved")'"
 quit

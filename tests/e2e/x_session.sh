@@ -9,9 +9,9 @@
 if [ -z "${JACTOMAT_E2E_SESSION:-}" ]; then
   JACTOMAT_E2E_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
-program=
+program=${program:-}
 xvfb_pid=
 program_pid=
 accessibility_bus_pid=
@@ -205,6 +205,8 @@ copy_and_wait_for_save() {
 }
 
 # The program as a screen reader reads it, through the accessibility bus (see accessible_tree.py).
-accessible_tree() { /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
+accessible_tree() { /usr/bin/python3 "$e2e_dir/accessible_tree.py" "$@"; }
 # The text box's whole text.
 box_text() { accessible_tree text jactomat "Texte du Jactomat"; }
+# Reads the program's message box and presses its OK button (see read_message_box.py).
+read_message_box() { /usr/bin/python3 "$e2e_dir/read_message_box.py" "$@"; }
