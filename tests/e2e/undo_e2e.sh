@@ -6,12 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 use_program "$1"
-start_x_server
-start_accessibility_bus
-start_window_manager
-make_locales fr_FR
-unset LC_ALL LC_MESSAGES LANGUAGE
-export LANG=fr_FR.UTF-8
+start_french_desktop
 
 folder="$work/folder"
 mkdir "$folder"

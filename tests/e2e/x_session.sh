@@ -97,6 +97,16 @@ make_locales() {
   done
 }
 
+# A French user's desktop: the X server, the accessibility bus, a window manager and the fr_FR locale.
+start_french_desktop() {
+  start_x_server
+  start_accessibility_bus
+  start_window_manager
+  make_locales fr_FR
+  unset LC_ALL LC_MESSAGES LANGUAGE
+  export LANG=fr_FR.UTF-8
+}
+
 # Orca, with a home of its own (its defaults speak), in the locale in force, on the accessibility bus
 # and the window manager started before. Its speech server, speech-dispatcher, is started by Orca with
 # a private configuration whose one output module writes each text it is given to speak as a line of
