@@ -11,15 +11,18 @@ namespace {
 
 // Appends `row` to `rows` in pieces of at most kMaxRowLength code points; a surrogate pair is never split.
 void appendInPieces(QStringList& rows, const QString& row) {
-  qsizetype start = 0;
-  do {
+  if (row.size() <= kMaxRowLength) {  // no more code points than UTF-16 units
+    rows.append(row);
+    return;
+  }
+  for (qsizetype start = 0; start < row.size();) {
     qsizetype end = start;
     for (int kept = 0; kept < kMaxRowLength && end < row.size(); ++kept) {
       end += (row.at(end).isHighSurrogate() && end + 1 < row.size() && row.at(end + 1).isLowSurrogate()) ? 2 : 1;
     }
     rows.append(row.mid(start, end - start));
     start = end;
-  } while (start < row.size());
+  }
 }
 
 }  // namespace
