@@ -3,9 +3,10 @@
 # The real program heard through Orca itself, in French, as a blind user hears it on a desktop: a
 # window manager, the accessibility bus, Orca speaking through speech-dispatcher (its speech written to
 # a file). The buttons are clicked with the mouse and take no focus, so the box keeps it (a blind user
-# reaches them with Orca's flat review, whose click works through their press action). After generate Orca speaks the new text whole (three times: each new text, even the same again),
-# after copy that the text was copied and added to jact.txt, after help that the help is shown; Tab
-# takes it to the link to the author's page.
+# reaches them with Orca's flat review, whose click works through their press action). After generate
+# Orca speaks the new text whole (three times: each new text, even the same again), after copy that the
+# text was copied and added to jact.txt, after help that the help is shown; Tab takes it to the link to
+# the author's page.
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 use_program "$1"
