@@ -9,14 +9,20 @@
 namespace jactomat {
 namespace {
 
-// The first kMaxRowLength code points of `row`; a surrogate pair is never split.
-QString cutToMaxLength(const QString& row) {
-  if (row.size() <= kMaxRowLength) return row;
-  qsizetype end = 0;
-  for (int kept = 0; kept < kMaxRowLength && end < row.size(); ++kept) {
-    end += (row.at(end).isHighSurrogate() && end + 1 < row.size() && row.at(end + 1).isLowSurrogate()) ? 2 : 1;
+// Appends `row` to `rows` in pieces of at most kMaxRowLength code points; a surrogate pair is never split.
+void appendInPieces(QStringList& rows, const QString& row) {
+  if (row.size() <= kMaxRowLength) {  // no more code points than UTF-16 units
+    rows.append(row);
+    return;
   }
-  return row.left(end);
+  for (qsizetype start = 0; start < row.size();) {
+    qsizetype end = start;
+    for (int kept = 0; kept < kMaxRowLength && end < row.size(); ++kept) {
+      end += (row.at(end).isHighSurrogate() && end + 1 < row.size() && row.at(end + 1).isLowSurrogate()) ? 2 : 1;
+    }
+    rows.append(row.mid(start, end - start));
+    start = end;
+  }
 }
 
 }  // namespace
@@ -36,7 +42,7 @@ QStringList displayedRows(const QPlainTextEdit& box) {
       QString row = text.mid(line.textStart(), line.textLength());
       // A line break typed with Shift+Enter ends its row within the paragraph.
       if (row.endsWith(QChar::LineSeparator)) row.chop(1);
-      rows.append(cutToMaxLength(row));
+      appendInPieces(rows, row);
     }
   }
   if (!rows.isEmpty() && rows.last().isEmpty()) rows.removeLast();

@@ -15,7 +15,6 @@
 #include "displayed_rows.h"
 #include "handler_failures.h"
 #include "help_text.h"
-#include "plain_text_box.h"
 #include "program_resources.h"
 #include "saving/save_file.h"
 #include "system_colours.h"
@@ -71,7 +70,7 @@ TfrmMain::TfrmMain(WindowSetup setup)
       phraseFile_(std::move(setup.folder)),
       generator_(phraseFile_, std::move(setup.clock)) {
   installFontStandIns();
-  presentMainWindowAsFrame();
+  presentControlsToScreenReaders();
 
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Le Jactomat Universel v1.0"));
@@ -143,6 +142,7 @@ void TfrmMain::createControls(const PageOpener& openPage) {
   lbl1 = makeLabel(this, "lbl1", 32, 152, QStringLiteral("Alors le Jactomat Universel est pour vous."), labelFont,
                    kWindowColour);
   lbl2 = makeLabel(this, "lbl2", 32, 168, QStringLiteral("Cliquez. Copiez. Envoyez."), labelFont, kWindowColour);
+  announcer_ = new Announcer(this);
 
   // Named last: the first name or text given waits for the accessibility bridge (see above).
   mmoJact->setAccessibleName(kTextBoxName);
@@ -158,19 +158,23 @@ void TfrmMain::createControls(const PageOpener& openPage) {
 }
 
 void TfrmMain::bindEvents() {
-  const auto bind = [this](SpeedButton* button, void (TfrmMain::*handler)()) {
-    connect(button, &QAbstractButton::clicked, this, [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
+  const auto handler = [this](void (TfrmMain::*click)()) {
+    return [this, click] { runHandler([this, click] { (this->*click)(); }); };
   };
-  bind(btnGeneration, &TfrmMain::btnGenerationClick);
-  bind(btnCopier, &TfrmMain::btnCopierClick);
-  bind(btnHelp, &TfrmMain::btnHelpClick);
-  bind(btnGo, &TfrmMain::btnGoClick);
-  bind(btnQuitter, &TfrmMain::btnQuitterClick);
+  connect(btnGeneration, &QAbstractButton::clicked, this, handler(&TfrmMain::btnGenerationClick));
+  connect(btnCopier, &QAbstractButton::clicked, this, handler(&TfrmMain::btnCopierClick));
+  connect(btnHelp, &QAbstractButton::clicked, this, handler(&TfrmMain::btnHelpClick));
+  connect(btnGo, &QAbstractButton::clicked, this, handler(&TfrmMain::btnGoClick));
+  connect(btnQuitter, &QAbstractButton::clicked, this, handler(&TfrmMain::btnQuitterClick));
+  // A screen reader's user following the page widget's link does what the visit button does.
+  connect(GoWeb, &WebPageOpener::activated, this, handler(&TfrmMain::btnGoClick));
 }
 
 void TfrmMain::btnGenerationClick() {
   setFontFamily(mmoJact, QStringLiteral("Comic sans MS"));
-  mmoJact->setPlainText(QString::fromStdString(GenererTexte(NbSections)));
+  const QString text = QString::fromStdString(GenererTexte(NbSections));
+  mmoJact->replaceAllText(text, QTextCursor::Start);
+  announcer_->announce(newTextAnnouncement(text));
 }
 
 void TfrmMain::InitialiserTableaux() { NbSections = generator_.countSections(); }
@@ -187,6 +191,7 @@ void TfrmMain::btnCopierClick() {
   mmoJact->selectAll();
   mmoJact->copy();
   ecrireFichier(displayedRows(*mmoJact));
+  announcer_->announce(kSavedAnnouncement);
 }
 
 void TfrmMain::btnGoClick() { GoWeb->navigate(QUrl(QString::fromStdString(authorPage()))); }
@@ -200,8 +205,8 @@ void TfrmMain::ecrireFichier(const QStringList& lines) {
 
 void TfrmMain::btnHelpClick() {
   setFontFamily(mmoJact, kCourierFamily);
-  mmoJact->setPlainText(helpLines(QString::fromStdString(authorAddress())).join(u'\n') + u'\n');
-  mmoJact->moveCursor(QTextCursor::End);
+  mmoJact->replaceAllText(helpLines(QString::fromStdString(authorAddress())).join(u'\n') + u'\n', QTextCursor::End);
+  announcer_->announce(kHelpShownAnnouncement);
 }
 
 }  // namespace jactomat

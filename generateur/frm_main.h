@@ -4,7 +4,6 @@
 // lowered frame, the text box mmoJact and, under it, five picture buttons: generate, copy/save, help,
 // visit and quit. The generator's work is done by core/; the window only hands it on.
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <QWidget>
 
@@ -13,11 +12,13 @@
 #include <functional>
 #include <string>
 
+#include "announcer.h"
 #include "bevel.h"
 #include "core/clock.h"
 #include "core/phrase_file.h"
-#include "speed_button.h"
 #include "core/text_generator.h"
+#include "plain_text_box.h"
+#include "speed_button.h"
 #include "web_page_opener.h"
 
 namespace jactomat {
@@ -43,7 +44,7 @@ class TfrmMain : public QWidget {
   // Builds the window and its controls, then runs FormCreate. Throws when a control cannot be made.
   explicit TfrmMain(WindowSetup setup);
 
-  QPlainTextEdit* mmoJact = nullptr;
+  PlainTextBox* mmoJact = nullptr;
   QLabel* lblTitre = nullptr;
   Bevel* bvl = nullptr;
   QLabel* lbl1 = nullptr;
@@ -61,7 +62,8 @@ class TfrmMain : public QWidget {
   QLabel* Label4 = nullptr;
   QLabel* Label6 = nullptr;
 
-  // Puts a new text in the box, in "Comic sans MS", in place of whatever it held.
+  // Puts a new text in the box, in "Comic sans MS", in place of whatever it held (an edit that Ctrl+Z
+  // undoes), and tells screen readers the text.
   void btnGenerationClick();
   // Counts the phrase file's consecutive sections into NbSections.
   void InitialiserTableaux();
@@ -71,14 +73,16 @@ class TfrmMain : public QWidget {
   // A text of `nombre` parts, as the box shows it (UTF-8).
   std::string GenererTexte(std::int32_t nombre);
   void btnQuitterClick();
-  // Selects and copies the box's whole text, then saves its rows through ecrireFichier.
+  // Selects and copies the box's whole text, then saves its rows through ecrireFichier; tells screen
+  // readers once it is saved.
   void btnCopierClick();
   // Asks the user's browser to open the author's page; a refusal is raised.
   void btnGoClick();
   // Appends `lines` to the save file of the window's folder, in Windows-1252 ("?" for what it cannot
   // hold); a failed save raises IoError and leaves the file as it was.
   void ecrireFichier(const QStringList& lines);
-  // Shows the help text in "Courier", the insertion point at its end.
+  // Shows the help text in "Courier", the insertion point at its end (an edit that Ctrl+Z undoes), and
+  // tells screen readers so.
   void btnHelpClick();
 
   // Consecutive sections of the phrase file, counted once when the window is created.
@@ -90,6 +94,7 @@ class TfrmMain : public QWidget {
 
   std::filesystem::path folder_;
   std::function<int()> currentYear_;
+  Announcer* announcer_ = nullptr;
   PhraseFile phraseFile_;
   TextGenerator generator_;
 };

@@ -30,6 +30,25 @@ QString selectionAsPlainText(const QTextCursor& cursor) {
 
 PlainTextBox::PlainTextBox(QWidget* parent) : QPlainTextEdit(parent) {}
 
+void PlainTextBox::keyPressEvent(QKeyEvent* event) {
+  if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) && !isReadOnly()) {
+    redo();
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void PlainTextBox::replaceAllText(const QString& text, QTextCursor::MoveOperation caret) {
+  QTextCursor cursor(document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(text);
+  cursor.endEditBlock();
+  cursor.movePosition(caret);
+  setTextCursor(cursor);
+}
+
 QMimeData* PlainTextBox::createMimeDataFromSelection() const {
   auto* data = new QMimeData;
   data->setText(selectionAsPlainText(textCursor()));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's way to the user's web browser: asks the system to open a page in the browser. It has
-// no picture and no height; it only stands in the tab order. A refused request is raised as an error.
+// no picture and no height; it only stands in the tab order, where screen readers meet it as a link to
+// the page it opens. A refused request is raised as an error.
 #include <QUrl>
 #include <QWidget>
 
@@ -23,6 +24,10 @@ class WebPageOpener : public QWidget {
 
   // Throws when the request is refused; once accepted, what becomes of it is the browser's business.
   void navigate(const QUrl& page);
+
+ signals:
+  // A screen reader's user followed the link.
+  void activated();
 
  private:
   PageOpener opener_;

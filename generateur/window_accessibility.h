@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What screen readers are told about the main window, beyond what it shows: a name in French for each
-// control that has no text of its own, and the window itself presented as a frame named by its caption.
+// control that has no text of its own, the window presented as a frame named by its caption, the page
+// widget as a link whose action opens the author's page, and what each action changed, in words.
 #include <QString>
 
 namespace jactomat {
@@ -15,8 +16,14 @@ inline const QString kQuitterName = QStringLiteral("Quitter l'application");
 inline const QString kTextBoxName = QStringLiteral("Texte du Jactomat");
 inline const QString kPageOpenerName = QStringLiteral("Page de l'auteur");
 
-// Makes accessibility clients see the main window as a frame rather than as a plain filler. Safe to
-// call more than once.
-void presentMainWindowAsFrame();
+// What is said once an action is done.
+inline const QString kSavedAnnouncement = QStringLiteral("Texte copié et ajouté à jact.txt");
+inline const QString kHelpShownAnnouncement = QStringLiteral("Aide affichée dans la zone de texte");
+// The new text, whole, after a word that says it is new.
+QString newTextAnnouncement(const QString& text);
+
+// Makes accessibility clients see the main window as a frame, the page widget as a link and the
+// announcer as a notification. Safe to call more than once.
+void presentControlsToScreenReaders();
 
 }  // namespace jactomat

@@ -4,15 +4,19 @@
 Usage:
   accessible_tree.py dump APPLICATION [SECONDS]
       Waits up to SECONDS (default 10) for the application, then prints its accessible objects depth
-      first, one a line: indentation, role, name and description, separated by " | ".
+      first, one a line: indentation, role, name and description, separated by " | ". The role is
+      the one AT-SPI defines, by its constant ("push-button", "link"), not by the name that a version
+      of the library gives it for display ("push button" or "button").
   accessible_tree.py press APPLICATION NAME
-      Carries out the press action of the push button named NAME.
+      Carries out the press action (or else the first action) of the object named NAME: a push
+      button or a link.
   accessible_tree.py text APPLICATION NAME
       Prints the whole text of the text object named NAME.
   accessible_tree.py menu APPLICATION COMMAND...
       Runs COMMAND (which should open a menu of the application and move to its first entry), then
-      prints the entries of the menu that a screen reader is taken into, one a line. Menus are not in
-      the application's tree: they are met by following the focus, as a screen reader does.
+      prints the entries of the menu that a screen reader is taken into, one a line: its name, a tab,
+      and "enabled" or "disabled". Menus are not in the application's tree: they are met by following
+      the focus, as a screen reader does.
 Exits with 1 when the application or the object is not found.
 """
 import subprocess
@@ -20,7 +24,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 
 def find_application(name, seconds):
@@ -32,6 +36,10 @@ def find_application(name, seconds):
         if time.monotonic() > deadline:
             return None
         time.sleep(0.1)
+
+
+def role_of(node):
+    return Atspi.Role(int(node.getRole())).value_nick
 
 
 def walk(node, depth=0):
@@ -60,8 +68,9 @@ def menu_entries(application_name, command):
             return
         if source.getApplication().name != application_name:
             return
-        found.extend(child.name for child in source.parent if child is not None
-                     and child.getRole() != pyatspi.ROLE_SEPARATOR)
+        found.extend((child.name, child.getState().contains(pyatspi.STATE_ENABLED))
+                     for child in source.parent
+                     if child is not None and child.getRole() != pyatspi.ROLE_SEPARATOR)
         pyatspi.Registry.stop()
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
@@ -80,20 +89,21 @@ def main():
         return 1
     if command == "dump":
         for depth, node in walk(application):
-            print("  " * depth + " | ".join([node.getRoleName(), node.name or "", node.description or ""]))
+            print("  " * depth + " | ".join([role_of(node), node.name or "", node.description or ""]))
         return 0
     if command == "menu":
         entries = menu_entries(application_name, sys.argv[3:])
-        for entry in entries:
-            print(entry)
+        for name, enabled in entries:
+            print(f"{name}\t{'enabled' if enabled else 'disabled'}")
         return 0 if entries else 1
     name = sys.argv[3]
     if command == "press":
-        button = find(application, pyatspi.ROLE_PUSH_BUTTON, name)
-        if button is None:
-            print(f"no button {name}", file=sys.stderr)
+        target = (find(application, pyatspi.ROLE_PUSH_BUTTON, name)
+                  or find(application, pyatspi.ROLE_LINK, name))
+        if target is None:
+            print(f"no button or link {name}", file=sys.stderr)
             return 1
-        action = button.queryAction()
+        action = target.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
         action.doAction(names.index("Press") if "Press" in names else 0)
         return 0

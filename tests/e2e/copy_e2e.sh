@@ -4,9 +4,9 @@
 # clicks generate then copy, and checks that the clipboard holds the text strung from the fragments
 # and that jact.txt holds the banner, then the text's rows in Windows-1252 with CR LF line ends.
 set -euo pipefail
-program=$(realpath "$1")
-host=$2
 source "$(dirname "$0")/x_session.sh"
+use_program "$1"
+host=$2
 export LC_ALL=C
 start_x_server
 
@@ -26,12 +26,8 @@ sed -n 's/^p1=//p' "$folder/jactomat.ini" | tr -d '\r' | iconv -f WINDOWS-1252 -
   awk '{ printf " %s", $0 }' >"$work/expected.txt"
 
 start_program_in "$folder"
-empty=$(box_brightness)
-click_generate
-wait_for_change "$empty" >/dev/null || fail "generate did not put a text in the box"
-click_copy
-for _ in $(seq 100); do [ -s "$folder/jact.txt" ] && break; sleep 0.05; done
-[ -s "$folder/jact.txt" ] || fail "copy did not write jact.txt"
+generate_and_wait
+copy_and_wait_for_save "$folder/jact.txt"
 
 timeout 5 xclip -o -selection clipboard >"$work/clipboard.txt" || fail "the clipboard holds no text"
 cmp -s "$work/clipboard.txt" "$work/expected.txt" ||

@@ -7,13 +7,8 @@
 # the program goes on: a FIFO, a full disk, then a save beyond the size limit. The text is on the
 # clipboard all the same, and once the limit is lifted the next click saves.
 set -euo pipefail
-# A private D-Bus session with its own accessibility bus, as on a desktop with a screen reader.
-if [ -z "${JACTOMAT_E2E_SESSION:-}" ]; then
-  JACTOMAT_E2E_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-program=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/x_session.sh"
+source "$(dirname "$0")/x_session.sh"
+use_program "$1"
 start_x_server
 start_accessibility_bus
 
@@ -26,7 +21,7 @@ cleanup_more() {
 # Clicks copy and checks the message box's title and text.
 copy_shows() {
   click_copy
-  /usr/bin/python3 "$here/read_message_box.py" jactomat 15 >"$work/box.txt" || fail "no message box for '$1'"
+  read_message_box jactomat 15 >"$work/box.txt" || fail "no message box for '$1'"
   [ "$(sed -n 1p "$work/box.txt")" = "Jactomat Universel" ] || fail "box title: '$(sed -n 1p "$work/box.txt")'"
   grep -qxF "$1" "$work/box.txt" || fail "box text: '$(tail -n +2 "$work/box.txt")', expected '$1'"
   for _ in $(seq 50); do
@@ -49,9 +44,7 @@ exec 3<>"$folder/jact.txt"
 
 size_limit=$(prlimit --pid $$ --fsize --noheadings --raw --output SOFT)
 start_program_in "$folder" prlimit --fsize=1024: --
-empty=$(box_brightness)
-click_generate
-wait_for_change "$empty" >/dev/null || fail "generate did not put a text in the box"
+generate_and_wait
 
 copy_shows "Accès au fichier refusé."
 clip=$(timeout 5 xclip -o -selection clipboard) || true
@@ -80,9 +73,7 @@ kill -0 "$program_pid" 2>/dev/null || fail "the program ended at the file-size l
 [ ! -e "$folder/jact.txt" ] || fail "a save beyond the limit left a file of $(stat -c %s "$folder/jact.txt") bytes"
 
 prlimit --pid "$program_pid" --fsize="$size_limit":
-click_copy
-for _ in $(seq 100); do [ -s "$folder/jact.txt" ] && break; sleep 0.05; done
-[ -s "$folder/jact.txt" ] || fail "the next click did not save"
+copy_and_wait_for_save "$folder/jact.txt" "the next click did not save"
 [ "$(tail -n +20 "$folder/jact.txt" | tr -d '\r\n' | iconv -f WINDOWS-1252 -t UTF-8)" = "$text" ] ||
   fail "the next save does not hold the text"
 echo "PASS: a FIFO shows \"Accès au fichier refusé.\",$full_disk_shown the file-size limit \"Erreur E/S 27.\"; the next click saves"

@@ -4,16 +4,11 @@
 # a French locale the text box's context menu is French, under an English or the C locale it is
 # English; the message box's button reads "OK" in both. The program's own texts stay French.
 set -euo pipefail
-if [ -z "${JACTOMAT_E2E_SESSION:-}" ]; then
-  JACTOMAT_E2E_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-program=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/x_session.sh"
+source "$(dirname "$0")/x_session.sh"
+use_program "$1"
 start_x_server
 start_accessibility_bus
 make_locales fr_FR en_US
-tree() { /usr/bin/python3 "$here/accessible_tree.py" "$@"; }
 
 folder="$work/folder"
 mkdir "$folder" "$folder/jact.txt"  # a folder in the save file's place: each save fails with a box
@@ -30,14 +25,12 @@ for row in "${cases[@]}"; do
   (unset LC_ALL LC_MESSAGES LANGUAGE && export LANG="$locale" && start_program_in "$folder" && echo "$program_pid $window") \
     >"$work/started" || fail "$locale: the program did not start"
   read -r program_pid window <"$work/started"
-  tree dump jactomat 15 >"$work/tree.txt" || fail "$locale: the program is not on the accessibility bus"
+  accessible_tree dump jactomat 15 >"$work/tree.txt" || fail "$locale: the program is not on the accessibility bus"
   grep -qF 'label | Vous voulez briller en société ? | ' "$work/tree.txt" || fail "$locale: the labels are not French"
-  grep -qF 'push button | Générer un texte | Jact-Génération' "$work/tree.txt" || fail "$locale: the buttons are not French"
+  grep -qF 'push-button | Générer un texte | Jact-Génération' "$work/tree.txt" || fail "$locale: the buttons are not French"
 
-  empty=$(box_brightness)
-  click_generate
-  wait_for_change "$empty" >/dev/null || fail "$locale: generate did not put a text in the box"
-  tree menu jactomat xdotool mousemove --window "$window" 200 250 click 3 sleep 0.5 key Down >"$work/menu.txt" ||
+  generate_and_wait "$locale: generate did not put a text in the box"
+  accessible_tree menu jactomat xdotool mousemove --window "$window" 200 250 click 3 sleep 0.5 key Down >"$work/menu.txt" ||
     fail "$locale: no context menu reached"
   xdotool key Escape
   entries=$(cut -f1 "$work/menu.txt")
@@ -46,13 +39,13 @@ for row in "${cases[@]}"; do
 
   click_copy
   for _ in $(seq 50); do
-    tree dump jactomat >"$work/tree.txt"
+    accessible_tree dump jactomat >"$work/tree.txt"
     grep -q '^  alert | Jactomat Universel' "$work/tree.txt" && break
     sleep 0.1
   done
-  sed -n '/^  alert | Jactomat Universel/,$p' "$work/tree.txt" | grep -qF 'push button | OK | ' ||
+  sed -n '/^  alert | Jactomat Universel/,$p' "$work/tree.txt" | grep -qF 'push-button | OK | ' ||
     { cat "$work/tree.txt" >&2; fail "$locale: the message box has no OK button"; }
-  /usr/bin/python3 "$here/read_message_box.py" jactomat 10 >"$work/box.txt" || fail "$locale: the box could not be read"
+  read_message_box jactomat 10 >"$work/box.txt" || fail "$locale: the box could not be read"
   grep -qx 'Accès au fichier refusé.' "$work/box.txt" || fail "$locale: the box reads $(cat "$work/box.txt")"
   for _ in $(seq 50); do
     xdotool search --onlyvisible --name '^Jactomat Universel$' >/dev/null 2>&1 || break

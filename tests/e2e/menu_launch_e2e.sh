@@ -5,13 +5,9 @@
 # program starts in <documents>/Jactomat with the sample there; generate gives a text of the sample,
 # copy saves it in <documents>/Jactomat/jact.txt. A second launch keeps the phrase file the user edited.
 set -euo pipefail
-if [ -z "${JACTOMAT_E2E_SESSION:-}" ]; then
-  JACTOMAT_E2E_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+source "$(dirname "$0")/x_session.sh"
 build=$(realpath "$1")
 sample=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/x_session.sh"
 start_x_server
 
 prefix="$work/pré fix (menu)"
@@ -38,21 +34,15 @@ quit() {
 }
 # Generates, copies, and prints the clipboard once jact.txt has grown.
 generate_and_copy() {
-  local before empty
-  before=$(stat -c %s "$jactomat_folder/jact.txt" 2>/dev/null || echo 0)
-  empty=$(box_brightness)
-  click_generate
-  wait_for_change "$empty" >/dev/null || fail "generate did not put a text in the box"
-  click_copy
-  for _ in $(seq 100); do [ "$(stat -c %s "$jactomat_folder/jact.txt" 2>/dev/null || echo 0)" -gt "$before" ] && break; sleep 0.05; done
-  [ "$(stat -c %s "$jactomat_folder/jact.txt" 2>/dev/null || echo 0)" -gt "$before" ] || fail "copy did not save in $jactomat_folder/jact.txt"
+  generate_and_wait
+  copy_and_wait_for_save "$jactomat_folder/jact.txt"
   timeout 5 xclip -o -selection clipboard
 }
 
 launch_from_menu
 cmp -s "$sample" "$jactomat_folder/jactomat.ini" || fail "the sample was not copied into the Jactomat folder"
 text=$(generate_and_copy)
-/usr/bin/python3 "$here/sample_text.py" "$sample" "$text" || fail "'$text' is not a text of the sample"
+/usr/bin/python3 "$e2e_dir/sample_text.py" "$sample" "$text" || fail "'$text' is not a text of the sample"
 tail -n +20 "$jactomat_folder/jact.txt" | tr -d '\r\n' | iconv -f WINDOWS-1252 -t UTF-8 >"$work/saved"
 [ "$(cat "$work/saved")" = "$text" ] || fail "jact.txt holds '$(cat "$work/saved")'"
 quit

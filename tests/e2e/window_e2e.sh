@@ -4,8 +4,8 @@
 # clicks generate, help and quit at their places on screen, and checks that quit ends the program with
 # exit code 0.
 set -euo pipefail
-program=$(realpath "$1")
 source "$(dirname "$0")/x_session.sh"
+use_program "$1"
 start_x_server
 
 mkdir "$work/folder"
@@ -15,18 +15,13 @@ start_program_in "$work/folder"
 [ "$(xdotool getwindowname "$window")" = "Le Jactomat Universel v1.0" ] || fail "wrong caption"
 xdotool getwindowgeometry "$window" | grep -q 'Geometry: 506x416' || fail "client area is not 506 x 416"
 
-empty=$(box_brightness)
-[ "$empty" = 1 ] || fail "the text box is not empty at start ($empty)"
+[ "$(box_brightness)" = 1 ] || fail "the text box is not empty at start ($(box_brightness))"
 
-click_generate
-generated=$(wait_for_change "$empty") || fail "generate did not put a text in the box"
-
-click_help
-helped=$(wait_for_change "$generated") || fail "help did not replace the text"
-awk -v g="$generated" -v h="$helped" 'BEGIN { exit !(h < g) }' || fail "the help should fill more of the box than one sentence"
-
-click_generate  # again, after the help
-wait_for_change "$helped" >/dev/null || fail "generate after help did not replace the help"
+generate_and_wait
+generated=$box_look
+click_and_wait_for_box click_help "help did not replace the text"
+awk -v g="$generated" -v h="$box_look" 'BEGIN { exit !(h < g) }' || fail "the help should fill more of the box than one sentence"
+generate_and_wait "generate after help did not replace the help"
 
 click_quit
 wait_for_program_end "quit did not end the program"

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader learns of the window: the frame named by its caption, a French name for each
-// control without text of its own, the hints as descriptions, and buttons that its press action works.
+// control without text of its own, the hints as descriptions, buttons that its press action works, the
+// page widget as a link to the author's page, and what each action changed, in words.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 
+#include "generateur/announcer.h"
+#include "generateur/author_site.h"
 #include "test_support.h"
+
+using namespace Qt::StringLiterals;
 
 namespace jactomat::testing {
 namespace {
@@ -47,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccessibleRow{"btnGo", QAccessible::Button, "Visiter la page de l'auteur", ";o)"},
         AccessibleRow{"btnQuitter", QAccessible::Button, "Quitter l'application", "Quitter l'application"},
         AccessibleRow{"mmoJact", QAccessible::EditableText, "Texte du Jactomat", ""},
-        AccessibleRow{"GoWeb", QAccessible::Client, "Page de l'auteur", ""},
+        AccessibleRow{"GoWeb", QAccessible::Link, "Page de l'auteur", ""},
         AccessibleRow{"lbl2", QAccessible::StaticText, "Cliquez. Copiez. Envoyez.", ""}),
     [](const auto& info) { return std::string(info.param.object); });
 
@@ -72,6 +78,99 @@ TEST_F(AccessibleActionTest, PressWorksEachButtonAndLeavesTheFocusInTheBox) {
 
   press(window.btnQuitter);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+}
+
+TEST_F(AccessibleActionTest, TheLinksActionOpensTheAuthorsPageAndLeavesTheWindowAsItWas) {
+  TfrmMain& window = openWindow();
+  QTest::keyClicks(window.mmoJact, "a garder");
+  QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(window.GoWeb)->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  ASSERT_EQ(actions->actionNames().value(0), QAccessibleActionInterface::pressAction()) << "its first action";
+
+  EXPECT_TRUE(boxesShownDuring([&] { actions->doAction(QAccessibleActionInterface::pressAction()); }).empty());
+  ASSERT_EQ(openedPages_.size(), 1u);
+  EXPECT_EQ(openedPages_[0], QUrl(QString::fromStdString(authorPage())));
+  EXPECT_EQ(window.mmoJact->toPlainText(), "a garder");
+  EXPECT_EQ(QApplication::focusWidget(), window.mmoJact);
+
+  browserRefuses_ = true;
+  const auto boxes = boxesShownDuring([&] { actions->doAction(QAccessibleActionInterface::pressAction()); });
+  ASSERT_EQ(boxes.size(), 1u) << "a refusal is reported as the visit button's is";
+  EXPECT_EQ(boxes[0].text, "Le navigateur n'a pas pu ouvrir la page " + QString::fromStdString(authorPage()) + ".");
+}
+
+// The words of each notification that appears on the window, as a screen reader hears of them: the
+// accessibility bridge tells of a widget as it is shown.
+class HeardAnnouncements : public QObject {
+ public:
+  explicit HeardAnnouncements(TfrmMain& window) : announcer_(window.findChild<Announcer*>()) {
+    EXPECT_NE(announcer_, nullptr);
+    if (announcer_ != nullptr) announcer_->installEventFilter(this);
+  }
+
+  QStringList take() { return std::exchange(words_, {}); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
+      EXPECT_EQ(shown->role(), QAccessible::Notification);
+      EXPECT_TRUE(shown->rect().isEmpty()) << "a notification that takes room on screen";
+      EXPECT_TRUE(shown->state().focusable == 0);
+      words_ << shown->text(QAccessible::Name);
+    }
+    return false;
+  }
+
+ private:
+  Announcer* announcer_;
+  QStringList words_;
+};
+
+using AnnouncementTest = WindowTest;
+
+TEST_F(AnnouncementTest, EachActionSaysWhatItChanged) {
+  writePhraseFile("[Section 1]\r\np1=Chef,\r\n[Section 2]\r\np1=le rapport est pr\xEAt.\r\n");
+  TfrmMain& window = openWindow();
+  HeardAnnouncements announcements(window);
+
+  click(window.btnGeneration);
+  EXPECT_EQ(announcements.take(), QStringList{u"Nouveau texte : Chef, le rapport est prêt."_s});
+  click(window.btnCopier);
+  EXPECT_EQ(announcements.take(), QStringList{u"Texte copié et ajouté à jact.txt"_s});
+  click(window.btnHelp);
+  EXPECT_EQ(announcements.take(), QStringList{u"Aide affichée dans la zone de texte"_s});
+  click(window.btnGo);
+  click(window.btnGeneration);
+  EXPECT_EQ(announcements.take(), QStringList{u"Nouveau texte : Chef, le rapport est prêt."_s})
+      << "the visit says nothing; the same text again is said again";
+  EXPECT_EQ(QApplication::focusWidget(), window.mmoJact);
+}
+
+TEST_F(AnnouncementTest, AnEmptyTextIsSaidToBeEmptyAndAFailedSaveOnlyByItsMessageBox) {
+  std::filesystem::create_directory(folder_ / "jact.txt");
+  TfrmMain& window = openWindow();
+  HeardAnnouncements announcements(window);
+
+  click(window.btnGeneration);
+  EXPECT_EQ(announcements.take(), QStringList{"Nouveau texte vide"});
+  EXPECT_EQ(boxesShownDuring([&] { click(window.btnCopier); }).size(), 1u);
+  EXPECT_TRUE(announcements.take().isEmpty());
+}
+
+TEST_F(AnnouncementTest, WhatIsSaidChangesNothingTheWindowShows) {
+  writePhraseFile("[Section 1]\r\np1=Chef,\r\n");
+  QApplication::setCursorFlashTime(0);  // a caret that does not blink
+  TfrmMain& window = openWindow();
+  auto* announcer = window.findChild<Announcer*>();
+  ASSERT_NE(announcer, nullptr);
+  for (SpeedButton* button : {window.btnGeneration, window.btnCopier, window.btnHelp}) {
+    click(button);
+    ASSERT_TRUE(announcer->isVisible());
+    const QImage heard = window.grab().toImage();
+    announcer->hide();
+    EXPECT_EQ(window.grab().toImage(), heard) << button->objectName().toStdString();
+  }
 }
 
 }  // namespace

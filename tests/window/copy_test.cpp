@@ -103,6 +103,33 @@ TEST_F(CopyTest, AGeneratedTextIsSavedRowByRowAndCopiedAsOneLine) {
   EXPECT_FALSE(clipboardText().contains(u'\n'));
 }
 
+// Soft hyphens take no room on screen: two fragments of 2,047 of them and a visible end make one row of
+// 4,109 characters, more than a row of jact.txt holds. The rest goes on in the next row.
+TEST_F(CopyTest, ARowLongerThan4096CharactersGoesOnInTheNextRowsToTheLastCharacter) {
+  const std::string softHyphens(2047, '\xAD');
+  writePhraseFile("[Section 1]\r\np1=" + softHyphens + "\r\n[Section 2]\r\np1=" + softHyphens +
+                  "\r\n[Section 3]\r\np1=FIN VISIBLE.\r\n");
+  TfrmMain& window = openWindow();
+  click(window.btnGeneration);
+  click(window.btnCopier);
+
+  const std::string text = " " + softHyphens + " " + softHyphens + " FIN VISIBLE.";
+  const std::string saved = readBytes(folder_ / "jact.txt");
+  ASSERT_TRUE(saved.starts_with(banner()));
+  std::string joined;
+  std::size_t rowCount = 0;
+  for (std::size_t start = banner().size(); start < saved.size(); ++rowCount) {
+    const std::size_t end = saved.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "the last row has no line end";
+    EXPECT_LE(end - start, 4096u) << "row " << rowCount;
+    joined += saved.substr(start, end - start);
+    start = end + 2;
+  }
+  EXPECT_GE(rowCount, 2u);
+  EXPECT_EQ(joined, text) << "every character saved, in order";
+  EXPECT_TRUE(saved.ends_with("FIN VISIBLE.\r\n"));
+}
+
 TEST_F(CopyTest, AnEmptyBoxSavesTheBannerOnly) {
   TfrmMain& window = openWindow();
   click(window.btnCopier);

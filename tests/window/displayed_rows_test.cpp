@@ -169,21 +169,18 @@ struct LongRowCase {
   const char* name;
   bool wrapped;  // the window's own wrapping, or none
   QString row;
-  QString kept;
+  QStringList pieces;
 };
 
 void PrintTo(const LongRowCase& row, std::ostream* out) { *out << row.name; }
 
 class LongRowTest : public WindowTest, public ::testing::WithParamInterface<LongRowCase> {};
 
-TEST_P(LongRowTest, IsCutToItsFirst4096Characters) {
+TEST_P(LongRowTest, GoesOnInTheNextRowsAt4096CharactersEach) {
   TfrmMain& window = openWindow();
   if (!GetParam().wrapped) window.mmoJact->setLineWrapMode(QPlainTextEdit::NoWrap);
   window.mmoJact->setPlainText(GetParam().row + QStringLiteral("\nfin"));
-  const QStringList rows = displayedRows(*window.mmoJact);
-  ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0], GetParam().kept);
-  EXPECT_EQ(rows[1], "fin");
+  EXPECT_EQ(displayedRows(*window.mmoJact), GetParam().pieces + QStringList{"fin"});
 }
 
 const QString kCombiningAcute(1, QChar(0x0301));
@@ -191,12 +188,15 @@ const QString kEmoji = u"\U0001F600"_s;
 
 INSTANTIATE_TEST_SUITE_P(
     Window, LongRowTest,
-    ::testing::Values(LongRowCase{"WordInABoxWithoutWrapping", false, QString(5000, u'x'), QString(4096, u'x')},
-                      LongRowCase{"Exactly4096", false, QString(4096, u'y'), QString(4096, u'y')},
-                      LongRowCase{"SurrogatePairsNotSplit", false, kEmoji.repeated(5000), kEmoji.repeated(4096)},
-                      // One letter under 5000 accents is one character on screen: the box cannot wrap it.
-                      LongRowCase{"UnbreakableCluster", true, u'e' + kCombiningAcute.repeated(5000),
-                                  u'e' + kCombiningAcute.repeated(4095)}),
+    ::testing::Values(
+        LongRowCase{"WordInABoxWithoutWrapping", false, QString(5000, u'x'), {QString(4096, u'x'), QString(904, u'x')}},
+        LongRowCase{"Exactly4096", false, QString(4096, u'y'), {QString(4096, u'y')}},
+        LongRowCase{"ThreeRows", false, QString(8193, u'z'), {QString(4096, u'z'), QString(4096, u'z'), "z"}},
+        LongRowCase{"SurrogatePairsNotSplit", false, kEmoji.repeated(5000),
+                    {kEmoji.repeated(4096), kEmoji.repeated(904)}},
+        // One letter under 5000 accents is one character on screen: the box cannot wrap it.
+        LongRowCase{"UnbreakableCluster", true, u'e' + kCombiningAcute.repeated(5000),
+                    {u'e' + kCombiningAcute.repeated(4095), kCombiningAcute.repeated(905)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

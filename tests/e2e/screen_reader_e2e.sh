@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real program heard through Orca itself, in French, as a blind user hears it on a desktop: a
+# window manager, the accessibility bus, Orca speaking through speech-dispatcher (its speech written to
+# a file). The buttons are clicked with the mouse and take no focus, so the box keeps it (a blind user
+# reaches them with Orca's flat review, whose click works through their press action). After generate
+# Orca speaks the new text whole (three times: each new text, even the same again), after copy that the
+# text was copied and added to jact.txt, after help that the help is shown; Tab takes it to the link to
+# the author's page.
+set -euo pipefail
+source "$(dirname "$0")/x_session.sh"
+use_program "$1"
+start_french_desktop
+start_screen_reader
+
+folder="$work/folder"
+mkdir "$folder"
+printf '[Section 1]\r\np1=Chef,\r\np2=Monsieur le directeur,\r\np3=Ch\xe8re coll\xe8gue,\r\n[Section 2]\r\np1=le rapport est pr\xeat.\r\np2=la r\xe9union est report\xe9e.\r\np3=tout va bien.\r\n' \
+  >"$folder/jactomat.ini"
+start_program_in "$folder"
+wait_for_speech 0 "Le Jactomat Universel v1.0" >/dev/null || fail "Orca did not present the window"
+wait_for_speech 0 "Texte du Jactomat" >/dev/null || fail "Orca did not present the text box"
+
+# Runs the command given (its words in one argument) and prints what Orca then speaks that holds the
+# text given.
+heard_after() {
+  local command=$1 text=$2 mark
+  mark=$(speech_mark)
+  # shellcheck disable=SC2086 # the command's words
+  $command
+  wait_for_speech "$mark" "$text"
+}
+
+for try in 1 2 3; do
+  mark=$(speech_mark)
+  click_generate
+  # The text is read from the box once Orca has spoken after the click; it may be the one before again.
+  heard=
+  deadline=$((SECONDS + 10))
+  while [ -z "$heard" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    text=$(box_text | sed 's/^ *//')
+    [ -n "$text" ] && heard=$(tail -n +"$((mark + 1))" "$speech_log" | grep -F -m 1 -- "$text") || sleep 0.1
+  done
+  [ -n "$heard" ] || fail "generate, try $try: Orca did not speak the new text '$text'"
+  echo "generate, try $try: $heard"
+done
+
+heard=$(heard_after click_copy "Texte copié et ajouté à jact.txt") || fail "copy: Orca did not speak the confirmation"
+echo "copy: $heard"
+[ -s "$folder/jact.txt" ] || fail "copy did not save"
+heard=$(heard_after click_help "Aide affichée") || fail "help: Orca did not speak that the help is shown"
+echo "help: $heard"
+heard=$(heard_after "xdotool key Tab" "Page de l'auteur lien") || fail "Tab: Orca did not speak the link"
+echo "Tab: $heard"
+
+click_quit
+wait_for_program_end "quit did not end the program"
+program_pid=
+echo "PASS: Orca speaks the new text after each of 3 generates, the copy's confirmation, the help shown and the link"
