@@ -28,12 +28,12 @@ namespace {
 // inch), the text a label shows or a button's hint, and the font and colour of a label's text.
 struct Designed {
   const char* name;
-  QRect place;
-  QString text;
-  QString family;  // empty for controls without text of their own
+  QRect place{};
+  QString text{};
+  QString family{};  // empty for controls without text of their own
   int pixelHeight = 0;
-  QColor colour;
-  QSize glyph;  // a button's picture
+  QColor colour{};
+  QSize glyph{};  // a button's picture
 };
 
 void PrintTo(const Designed& row, std::ostream* out) { *out << row.name; }
