@@ -18,7 +18,14 @@ bool isOneOf(std::u32string_view word, std::initializer_list<std::u32string_view
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-bool isVowel(char32_t lower) { return std::u32string_view(U"aeiouyàâäéèêëîïôöùûüÿœæ").find(lower) != std::u32string_view::npos; }
+bool isVowel(char32_t lower) {
+  switch (lower) {
+    case 'a': case 'e': case 'i': case 'o': case 'u': case 'y':
+      return true;
+    default:
+      return lower >= 0x80 && std::u32string_view(U"àâäéèêëîïôöùûüÿœæ").find(lower) != std::u32string_view::npos;
+  }
+}
 
 std::string lexiconForm(std::u32string_view word) {
   std::u32string form(word);
@@ -49,17 +56,17 @@ bool takesElision(std::u32string_view word, WordFacts facts) {
 
 }  // namespace
 
-bool isUpper(char32_t c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+bool isUpperBeyondAscii(char32_t c) {
+  return (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
          std::find(kUpperBeyondLatin1.begin(), kUpperBeyondLatin1.end(), c) != kUpperBeyondLatin1.end();
 }
 
-bool isLower(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 0xDF && c <= 0xFF && c != 0xF7) ||
+bool isLowerBeyondAscii(char32_t c) {
+  return (c >= 0xDF && c <= 0xFF && c != 0xF7) ||
          std::find(kLowerOfThem.begin(), kLowerOfThem.end(), c) != kLowerOfThem.end();
 }
 
-bool isLetter(char32_t c) {
+bool isLetterBeyondAscii(char32_t c) {
   if (c < 0x100) return isUpper(c) || isLower(c);
   // Other scripts, to tell where a word ends; general punctuation and symbols (U+2000 to U+2BFF), CJK
   // punctuation and the specials are not letters.
@@ -90,8 +97,13 @@ bool opensSentence(char32_t c) {
 
 bool closesSentence(char32_t c) {
   // Blanks, no-break spaces, closing quotes, brackets.
-  constexpr std::u32string_view kClosing = U" \t\u00A0\u202F»›\"'”’)]";
-  return kClosing.find(c) != std::u32string_view::npos;
+  switch (c) {
+    case ' ': case '\t': case kNoBreakSpace: case kNarrowNoBreakSpace: case kClosingGuillemet: case U'›':
+    case '"': case '\'': case U'”': case kRightSingleQuote: case ')': case ']':
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::u32string toLower(std::u32string_view word) {
@@ -158,15 +170,19 @@ Ending elidedEndingOf(std::u32string_view lower) {
   }
 }
 
+bool meetsTheWordBefore(char32_t first) {
+  const char32_t lower = toLower(first);
+  return isVowel(lower) || lower == 'h' || lower == 'l';
+}
+
 StartingWord startingWord(std::u32string_view word, std::u32string_view follower) {
   StartingWord starting;
-  if (word.empty()) return starting;
-  const std::u32string lower = toLower(word);
-  // After the word before it, a word with a capital is a name: the lexicon's own ("Orléans", "Hambourg"),
-  // or one it does not know ("Horla", a menu's "Actions"), a letter ("le paquet A") or an acronym.
-  const bool name = isCapitalized(word);
-  const WordFacts facts = name ? (word.size() > 1 ? lexiconFacts(lexiconForm(word)) : 0) : factsOf(word);
-  starting.conjunction = (facts & kConjunctionOnly) != 0;
+  if (word.empty() || !meetsTheWordBefore(word[0])) return starting;
+  const char32_t first = toLower(word[0]);
+  // The grammatical words looked for are short: a longer word is not read in small letters.
+  constexpr std::size_t kLongestGrammaticalWord = 10;  // "lesquelles"
+  std::u32string lower;
+  if (word.size() <= kLongestGrammaticalWord) lower = toLower(word);
   if (lower == word && isOneOf(lower, {U"le", U"les"})) {
     starting.contraction = true;
     if (!follower.empty() && contractsBefore(follower)) starting.faultyAfter = bit(Ending::de) | bit(Ending::a);
@@ -177,6 +193,12 @@ StartingWord startingWord(std::u32string_view word, std::u32string_view follower
     starting.faultyAfter = bit(Ending::de) | bit(Ending::a);
     return starting;
   }
+  if (first == 'l') return starting;
+  // After the word before it, a word with a capital is a name: the lexicon's own ("Orléans", "Hambourg"),
+  // or one it does not know ("Horla", a menu's "Actions"), a letter ("le paquet A") or an acronym.
+  const bool name = isCapitalized(word);
+  const WordFacts facts = name ? (word.size() > 1 ? lexiconFacts(lexiconForm(word)) : 0) : factsOf(word);
+  starting.conjunction = (facts & kConjunctionOnly) != 0;
   Endings& faulty = starting.faultyAfter;
   if (takesElision(word, facts)) {
     const bool grammatical = (facts & kGrammatical) != 0;

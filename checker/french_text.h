@@ -27,10 +27,13 @@ constexpr bool isBlank(char32_t c) { return c == ' ' || c == '\t'; }
 constexpr bool isNoBreakSpace(char32_t c) { return c == kNoBreakSpace || c == kNarrowNoBreakSpace; }
 constexpr bool isApostrophe(char32_t c) { return c == '\'' || c == kRightSingleQuote; }
 
-bool isUpper(char32_t c);
-bool isLower(char32_t c);
+bool isUpperBeyondAscii(char32_t c);
+bool isLowerBeyondAscii(char32_t c);
+bool isLetterBeyondAscii(char32_t c);
+inline bool isUpper(char32_t c) { return c < 0x80 ? c >= 'A' && c <= 'Z' : isUpperBeyondAscii(c); }
+inline bool isLower(char32_t c) { return c < 0x80 ? c >= 'a' && c <= 'z' : isLowerBeyondAscii(c); }
 // A letter of any script; case is known only for the letters of Windows-1252.
-bool isLetter(char32_t c);
+inline bool isLetter(char32_t c) { return c < 0x80 ? (c | 0x20) >= 'a' && (c | 0x20) <= 'z' : isLetterBeyondAscii(c); }
 char32_t toLower(char32_t c);
 char32_t toUpper(char32_t c);
 constexpr bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
@@ -96,6 +99,9 @@ struct StartingWord {
   bool contraction = false;    // "le", "les", "lequel", "lesquels", "lesquelles": after "de" and "à" they contract
   bool conjunction = false;    // only ever a conjunction ("et", "ou"): "pré-" may stand before it
 };
+// Whether a word that starts with `first` may meet the word before it in a way the rules look at: one
+// that starts with a vowel, "h", "y" or "l" ("le", "les", "lequel"); others need not be read.
+bool meetsTheWordBefore(char32_t first);
 // `word` as written; `follower`, for "le" and "les", the word after it as written, empty when none is
 // (then nothing is said of them here: the word that follows in the next fragment decides, see
 // contractsBefore()).

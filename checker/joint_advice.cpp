@@ -35,16 +35,42 @@ class UsedSections {
   std::uint32_t fragmentCount(std::uint32_t number) const {
     return file_.findSection(sectionName(number))->fragmentCount;
   }
-  // Each fragment of the section, "p1" first: its text as the window shows it (UTF-8), and its line.
-  void forEachFragment(std::uint32_t number, const std::function<void(std::string_view, std::uint32_t)>& f) const {
+  // Each fragment of the section, "p1" first: its text as the window shows it, in code points, and where
+  // its line stands in the file, which lineOf() tells as a line number (most fragments are never named
+  // by line).
+  void forEachFragment(std::uint32_t number, const std::function<void(std::u32string_view, std::uint32_t)>& f) const {
     const PhraseReport::Section section = *file_.findSection(sectionName(number));
+    std::u32string text;
     for (std::uint32_t p = 1; p <= section.fragmentCount; ++p) {
       const PhraseReport::Key key = file_.fragment(section, p);
-      f(file_.shown(key.used), file_.lineOf(key.start));
+      shownInto(text, key.used);
+      f(text, key.start);
+    }
+  }
+  std::uint32_t lineOf(std::uint32_t place) const { return file_.lineOf(place); }
+
+ private:
+  // The characters of the file's bytes as the window shows them.
+  void shownInto(std::u32string& text, std::string_view bytes) const {
+    if (file_.encoding() == TextEncoding::windows1252) {
+      static const std::array<char32_t, 256> kCodePoints = [] {
+        std::array<char32_t, 256> codePoints{};
+        for (unsigned byte = 0; byte < 256; ++byte) codePoints[byte] = windows1252CodePoint(static_cast<unsigned char>(byte));
+        return codePoints;
+      }();
+      text.resize(bytes.size());
+      for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = kCodePoints[static_cast<unsigned char>(bytes[i])];
+      return;
+    }
+    text.clear();
+    for (std::size_t i = 0; i < bytes.size();) {
+      char32_t c = 0;
+      const std::size_t length = decodeUtf8(bytes, i, c);
+      text += length == 0 ? char32_t{0xFFFD} : c;
+      i += length == 0 ? 1 : length;
     }
   }
 
- private:
   const PhraseReport& file_;
 };
 
@@ -86,9 +112,10 @@ Text wordAt(Text text, std::size_t i) {
   while (end < text.size() && isWordOrDigit(text[end])) ++end;
   return text.substr(i, end - i);
 }
-Text wordBefore(Text text, std::size_t end) {
+// At most `longest` characters of it are read: a longer word is told as the last `longest` characters.
+Text wordBefore(Text text, std::size_t end, std::size_t longest = SIZE_MAX) {
   std::size_t start = end;
-  while (start > 0 && isWordOrDigit(text[start - 1])) --start;
+  while (start > 0 && end - start < longest && isWordOrDigit(text[start - 1])) --start;
   return text.substr(start, end - start);
 }
 bool hasDigit(Text word) { return std::any_of(word.begin(), word.end(), [](char32_t c) { return french::isDigit(c); }); }
@@ -146,16 +173,6 @@ bool standsAsAWord(Text text, std::size_t at, Text word) {
          standsAlone(text, after);
 }
 
-std::u32string decodedUtf8(std::string_view utf8) {
-  std::u32string text;
-  for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = 0;
-    const std::size_t length = decodeUtf8(utf8, i, c);
-    text += length == 0 ? char32_t{0xFFFD} : c;
-    i += length == 0 ? 1 : length;
-  }
-  return text;
-}
 
 // ---- Classes of fragments ----
 
@@ -219,12 +236,13 @@ struct EndKey {
 // of the lexicon made only when a neighbouring section calls for them.
 struct Needs {
   bool contractedBefore = false;  // the section before has "le" or "les" alone
+  bool sentenceStarts = false;    // a section before, or one that gives nothing before it, ends sentences
   bool lastWords = false;         // the section after has fragments starting with "-" and a word
 };
 
-StartKey startOf(Text text, const Needs& needs) {
+// How the fragment `text` starts; `content` is the fragment without its blanks at either end.
+StartKey startOf(Text text, Text content, const Needs& needs) {
   StartKey key;
-  const Text content = trimmed(text);
   if (content.empty()) {
     key.blank = blankOf(text);
     return key;
@@ -246,12 +264,14 @@ StartKey startOf(Text text, const Needs& needs) {
   } else if (french::takesSpaceBefore(first) && (first == french::kClosingGuillemet || standsAlone(content, 0))) {
     key.shape = StartShape::spacedSign;
     key.sign = first;
+  } else if (french::isLetter(first) && !french::meetsTheWordBefore(first) && !needs.contractedBefore) {
+    key.shape = StartShape::word;  // a word that no rule looks at with the word before it
   } else if (french::isLetter(first)) {
     key.shape = StartShape::word;
     const Text word = wordAt(content, 0);
-    const Text follower = secondWord(content, word);
+    const Text follower = word == U"le" || word == U"les" ? secondWord(content, word) : Text();
     const french::StartingWord starting = french::startingWord(word, follower);
-    if (standsAsAWord(content, 0, word)) key.faultyAfter = starting.faultyAfter;
+    if (starting.faultyAfter != 0 && standsAsAWord(content, 0, word)) key.faultyAfter = starting.faultyAfter;
     key.contraction = starting.contraction;
     key.conjunction = starting.conjunction;
     key.contractionPending = starting.contraction && word.size() <= 3 && word.size() == content.size();
@@ -262,15 +282,17 @@ StartKey startOf(Text text, const Needs& needs) {
   const std::size_t letter = pastOpeningMarks(content);
   if (letter < content.size() && french::isLower(content[letter])) {
     key.smallLetter = true;
-    const Text word = wordAt(content, letter);
-    key.smallLetterWord = standsAsAWord(content, letter, word) && french::startsSentenceWrongly(word);
+    if (needs.sentenceStarts) {
+      const Text word = wordAt(content, letter);
+      key.smallLetterWord = standsAsAWord(content, letter, word) && french::startsSentenceWrongly(word);
+    }
   }
   return key;
 }
 
-EndKey endOf(Text text, const Needs& needs) {
+// How the fragment `text` ends; `content` is the fragment without its blanks at either end.
+EndKey endOf(Text text, Text content, const Needs& needs) {
   EndKey key;
-  const Text content = trimmed(text);
   if (content.empty()) {
     key.blank = blankOf(text);
     return key;
@@ -291,14 +313,17 @@ EndKey endOf(Text text, const Needs& needs) {
     key.shape = head ? EndShape::hyphen : EndShape::other;
     key.sign = last;
   } else if (isWordOrDigit(last)) {
-    const Text word = wordBefore(content, content.size());
-    const std::u32string lower = french::toLower(word);
+    // Every word looked for at the end is short ("jusqu'", "lorsque"): of a longer one, only whether it is
+    // a verb is wanted, when asked.
+    constexpr std::size_t kLongestEnding = 7;
+    const Text word = wordBefore(content, content.size(), needs.lastWords ? content.size() : kLongestEnding + 1);
+    const std::u32string lower = word.size() <= kLongestEnding ? french::toLower(word) : std::u32string();
     if (french::isApostrophe(last)) {
       key.ending = french::elidedEndingOf(lower);
       key.shape = key.ending == Ending::none ? EndShape::other : EndShape::elided;
     } else {
       key.shape = EndShape::word;
-      key.ending = french::endingOf(lower);
+      if (!lower.empty()) key.ending = french::endingOf(lower);
       if (needs.lastWords) key.verb = (french::factsOf(word) & french::kVerb) != 0;
     }
   } else if (last == '.') {
@@ -332,19 +357,20 @@ EndKey endOf(Text text, const Needs& needs) {
   return key;
 }
 
-// Fragments of one class in a section: how many, the first few lines, and the text of the first one.
+// Fragments of one class in a section: how many, where the first few stand in the file, and the text of
+// the first one.
 struct FragmentClass {
   std::uint32_t count = 0;
-  std::array<std::uint32_t, kShownLines> lines{};  // smallest first
-  std::u32string text;                             // of the first by line
+  std::array<std::uint32_t, kShownLines> places{};  // in file order
+  std::u32string text;                              // of the first in the file
 
-  void add(std::uint32_t line, Text fragment) {
+  void add(std::uint32_t place, Text fragment) {
     const std::size_t kept = std::min<std::size_t>(count, kShownLines);
     std::size_t at = kept;
-    while (at > 0 && lines[at - 1] > line) --at;
+    while (at > 0 && places[at - 1] > place) --at;
     if (at < kShownLines) {
-      for (std::size_t i = std::min(kept, kShownLines - 1); i > at; --i) lines[i] = lines[i - 1];
-      lines[at] = line;
+      for (std::size_t i = std::min(kept, kShownLines - 1); i > at; --i) places[i] = places[i - 1];
+      places[at] = place;
       if (at == 0) text = fragment;
     }
     ++count;
@@ -364,6 +390,9 @@ struct SectionClasses {
   FragmentClass guillemetBeforeBlank;  // "«" before an ordinary blank
   std::u32string insideSigns;          // the signs found after a blank, each once
 
+  bool endsSentences() const {
+    return std::any_of(ends.begin(), ends.end(), [](const auto& e) { return e.first.shape == EndShape::fullStop; });
+  }
   bool contractionPending() const {
     return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.contractionPending; });
   }
@@ -374,19 +403,21 @@ struct SectionClasses {
   }
 };
 
-void classifyInside(Text content, std::uint32_t line, SectionClasses& classes) {
+void classifyInside(Text content, std::uint32_t place, SectionClasses& classes) {
   bool spacedSign = false;
   bool guillemet = false;
-  for (std::size_t i = 0; i < content.size(); ++i) {
-    const char32_t c = content[i];
-    if (c == french::kOpeningGuillemet && i + 1 < content.size() && french::isBlank(content[i + 1])) guillemet = true;
-    if (!french::takesSpaceBefore(c) || i == 0 || !french::isBlank(content[i - 1])) continue;
-    if (c != french::kClosingGuillemet && !standsAlone(content, i)) continue;  // "?name"
+  // Looked at around each ordinary blank: what stands before it and after it.
+  for (std::size_t i = 1; i + 1 < content.size(); ++i) {
+    if (!french::isBlank(content[i])) continue;
+    if (content[i - 1] == french::kOpeningGuillemet) guillemet = true;
+    const char32_t sign = content[i + 1];
+    if (!french::takesSpaceBefore(sign)) continue;
+    if (sign != french::kClosingGuillemet && !standsAlone(content, i + 1)) continue;  // "?name"
     spacedSign = true;
-    if (classes.insideSigns.find(c) == std::u32string::npos) classes.insideSigns += c;
+    if (classes.insideSigns.find(sign) == std::u32string::npos) classes.insideSigns += sign;
   }
-  if (spacedSign) classes.spacedSignAfterBlank.add(line, content);
-  if (guillemet) classes.guillemetBeforeBlank.add(line, content);
+  if (spacedSign) classes.spacedSignAfterBlank.add(place, content);
+  if (guillemet) classes.guillemetBeforeBlank.add(place, content);
 }
 
 SectionClasses classify(const UsedSections& sections, std::uint32_t number, const Needs& needs) {
@@ -394,15 +425,15 @@ SectionClasses classify(const UsedSections& sections, std::uint32_t number, cons
   classes.number = number;
   classes.fragments = sections.fragmentCount(number);
   classes.needs = needs;
-  sections.forEachFragment(number, [&](std::string_view shown, std::uint32_t line) {
-    const std::u32string text = decodedUtf8(shown);
-    const StartKey start = startOf(text, needs);
-    classes.starts[start].add(line, text);
-    classes.ends[endOf(text, needs)].add(line, text);
-    if (start.shape == StartShape::nothing) {
-      classes.nothing.add(line, text);
+  sections.forEachFragment(number, [&](Text text, std::uint32_t place) {
+    const Text content = trimmed(text);
+    const StartKey start = startOf(text, content, needs);
+    classes.starts[start].add(place, text);
+    classes.ends[endOf(text, content, needs)].add(place, text);
+    if (content.empty()) {
+      classes.nothing.add(place, text);
     } else {
-      classifyInside(trimmed(text), line, classes);
+      classifyInside(content, place, classes);
     }
   });
   return classes;
@@ -487,7 +518,7 @@ struct Tally {
     keep(ends, end);
     keep(starts, start);
     keep(nexts, next);
-    const auto firstLine = [](const FragmentClass* c) { return c == nullptr ? 0 : c->lines[0]; };
+    const auto firstLine = [](const FragmentClass* c) { return c == nullptr ? 0 : c->places[0]; };
     const auto order = [&](const FragmentClass* e, const FragmentClass* s, const FragmentClass* n) {
       return std::array<std::uint32_t, 3>{firstLine(e), firstLine(s), firstLine(n)};
     };
@@ -504,8 +535,9 @@ struct Tally {
 
 class AdviceWriter {
  public:
-  AdviceWriter(const std::function<void(Finding)>& advise, std::optional<std::uint64_t> textCount)
-      : advise_(advise), textCount_(textCount) {}
+  AdviceWriter(const UsedSections& sections, const std::function<void(Finding)>& advise,
+               std::optional<std::uint64_t> textCount)
+      : sections_(sections), advise_(advise), textCount_(textCount) {}
 
   // Hands on the advice: its message, then the lines of the fragments involved and the share of the
   // texts it touches, `part` out of every `whole`. It stands at the first of those lines.
@@ -516,7 +548,7 @@ class AdviceWriter {
       std::uint64_t count = 0;
       for (const FragmentClass* c : group.classes) {
         count += c->count;
-        if (!c->empty()) first = std::min(first, c->lines[0]);
+        if (!c->empty()) first = std::min(first, c->places[0]);
       }
       if (count == 0) continue;
       if (!lines.empty()) lines += " ; ";
@@ -524,21 +556,22 @@ class AdviceWriter {
       lines += linesOf(group.classes);
     }
     message += " (" + lines + ") ; " + describeShare(part, whole, textCount_);
-    advise_(Finding{first, Finding::Kind::advice, std::move(message)});
+    advise_(Finding{sections_.lineOf(first), Finding::Kind::advice, std::move(message)});
   }
 
  private:
   // "ligne 3", "lignes 3 et 5", "lignes 3, 5, 9 … et 12 autres": the first lines of the classes given
   // (which hold no fragment twice).
-  static std::string linesOf(const std::vector<const FragmentClass*>& classes) {
+  std::string linesOf(const std::vector<const FragmentClass*>& classes) const {
     std::vector<std::uint32_t> lines;
     std::uint64_t total = 0;
     for (const FragmentClass* c : classes) {
       total += c->count;
-      lines.insert(lines.end(), c->lines.begin(), c->lines.begin() + std::min<std::size_t>(c->count, kShownLines));
+      lines.insert(lines.end(), c->places.begin(), c->places.begin() + std::min<std::size_t>(c->count, kShownLines));
     }
     std::sort(lines.begin(), lines.end());
     if (lines.size() > kShownLines) lines.resize(kShownLines);
+    for (std::uint32_t& line : lines) line = sections_.lineOf(line);
     std::string text = total == 1 ? "ligne " : "lignes ";
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) text += (i + 1 == lines.size() && total == lines.size()) ? " et " : ", ";
@@ -551,6 +584,7 @@ class AdviceWriter {
     return text;
   }
 
+  const UsedSections& sections_;
   const std::function<void(Finding)>& advise_;
   const std::optional<std::uint64_t> textCount_;
 };
@@ -785,7 +819,7 @@ class JointRules {
       // A fragment of b whose first word the elided word goes before, for the example.
       const FragmentClass* start = nullptr;
       for (const auto& [key, c] : b.starts) {
-        if ((key.faultyAfter & french::bit(elided.ending)) != 0 && (start == nullptr || c.lines[0] < start->lines[0])) {
+        if ((key.faultyAfter & french::bit(elided.ending)) != 0 && (start == nullptr || c.places[0] < start->places[0])) {
           start = &c;
         }
       }
@@ -1007,7 +1041,7 @@ class JointRules {
 
 void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise) {
   const UsedSections sections(file);
-  const AdviceWriter writer(advise, textCountOf(sections));
+  const AdviceWriter writer(sections, advise, textCountOf(sections));
   const JointRules rules(sections, writer);
   // The sections before the one advised on, and the one after it: its joints, and the contractions that
   // the section after it completes ("de" + "le" + "chat"), are read once the next one is classified.
@@ -1016,6 +1050,8 @@ void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>
   for (std::uint32_t number = 1; number <= sections.count(); ++number) {
     Needs needs;
     needs.contractedBefore = current && current->contractionPending();
+    needs.sentenceStarts = (current && current->endsSentences()) ||
+                           std::any_of(window.begin(), window.end(), [](const SectionClasses& s) { return s.endsSentences(); });
     SectionClasses next = classify(sections, number, needs);
     if (current) {
       rules.adviseAround(window, *current, &next);
