@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 #include <deque>
-#include <limits>
 #include <map>
 #include <numeric>
 #include <string_view>
@@ -53,13 +52,11 @@ class UsedSections {
   // The characters of the file's bytes as the window shows them.
   void shownInto(std::u32string& text, std::string_view bytes) const {
     if (file_.encoding() == TextEncoding::windows1252) {
-      static const std::array<char32_t, 256> kCodePoints = [] {
-        std::array<char32_t, 256> codePoints{};
-        for (unsigned byte = 0; byte < 256; ++byte) codePoints[byte] = windows1252CodePoint(static_cast<unsigned char>(byte));
-        return codePoints;
-      }();
       text.resize(bytes.size());
-      for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = kCodePoints[static_cast<unsigned char>(bytes[i])];
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = byte < 0x80 ? byte : windows1252CodePoint(byte);
+      }
       return;
     }
     text.clear();
@@ -173,7 +170,6 @@ bool standsAsAWord(Text text, std::size_t at, Text word) {
          standsAlone(text, after);
 }
 
-
 // ---- Classes of fragments ----
 
 enum class Blank : std::uint8_t { none, ordinary, noBreak };
@@ -225,7 +221,7 @@ enum class EndShape : std::uint8_t {
 struct EndKey {
   EndShape shape = EndShape::nothing;
   Blank blank = Blank::none;
-  char32_t sign = 0;               // of an opening bracket, or the last character of another ending
+  char32_t sign = 0;               // of an opening bracket, or "," ending another shape
   Ending ending = Ending::none;     // of a word, written out or elided
   bool lacksFinalSign = false;     // no ".", "!", "?", "…" before closing quotes and brackets
   bool verb = false;               // its last word is a verb (read when asked)
@@ -352,17 +348,17 @@ EndKey endOf(Text text, Text content, const Needs& needs) {
     key.sign = last;
   } else {
     key.shape = EndShape::other;
-    key.sign = last;
+    if (last == ',') key.sign = last;  // "a, b, …"
   }
   return key;
 }
 
-// Fragments of one class in a section: how many, where the first few stand in the file, and the text of
-// the first one.
+// Fragments of one class in a section: how many, where the first few stand in the file, and the ends of
+// the first one, for examples.
 struct FragmentClass {
   std::uint32_t count = 0;
   std::array<std::uint32_t, kShownLines> places{};  // in file order
-  std::u32string text;                              // of the first in the file
+  std::u32string text;  // of the first in the file: its first and last characters, a blank between them
 
   void add(std::uint32_t place, Text fragment) {
     const std::size_t kept = std::min<std::size_t>(count, kShownLines);
@@ -371,11 +367,22 @@ struct FragmentClass {
     if (at < kShownLines) {
       for (std::size_t i = std::min(kept, kShownLines - 1); i > at; --i) places[i] = places[i - 1];
       places[at] = place;
-      if (at == 0) text = fragment;
+      if (at == 0) keepEndsOf(fragment);
     }
     ++count;
   }
   bool empty() const { return count == 0; }
+
+ private:
+  // Examples show a few words at either end: a long fragment's middle is not kept.
+  void keepEndsOf(Text fragment) {
+    constexpr std::size_t kKept = 2 * kTokenLimit;
+    if (fragment.size() <= 2 * kKept) {
+      text = fragment;
+    } else {
+      text = std::u32string(fragment.substr(0, kKept)) + U' ' + std::u32string(fragment.substr(fragment.size() - kKept));
+    }
+  }
 };
 
 // How the fragments of one section start, end, and what they hold inside.
@@ -397,9 +404,7 @@ struct SectionClasses {
     return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.contractionPending; });
   }
   bool asksForLastWords() const {
-    return std::any_of(starts.begin(), starts.end(), [](const auto& s) {
-      return s.first.subjectAfterHyphen;
-    });
+    return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.subjectAfterHyphen; });
   }
 };
 
@@ -518,9 +523,9 @@ struct Tally {
     keep(ends, end);
     keep(starts, start);
     keep(nexts, next);
-    const auto firstLine = [](const FragmentClass* c) { return c == nullptr ? 0 : c->places[0]; };
+    const auto firstPlace = [](const FragmentClass* c) { return c == nullptr ? 0 : c->places[0]; };
     const auto order = [&](const FragmentClass* e, const FragmentClass* s, const FragmentClass* n) {
-      return std::array<std::uint32_t, 3>{firstLine(e), firstLine(s), firstLine(n)};
+      return std::array<std::uint32_t, 3>{firstPlace(e), firstPlace(s), firstPlace(n)};
     };
     if ((exampleEnd == nullptr && exampleStart == nullptr) ||
         order(end, start, next) < order(exampleEnd, exampleStart, exampleNext)) {
