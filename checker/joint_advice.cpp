@@ -157,6 +157,7 @@ Text secondWord(Text text, Text first) {
 bool standsAlone(Text text, std::size_t i) {
   if (i + 1 == text.size()) return true;
   const char32_t c = text[i + 1];
+  if (text[i] == '.' && c == '.') return false;  // "../", ".../", "..."
   return isBlankOrNoBreak(c) || std::u32string_view(U"»\"”’)],.;:!?…").find(c) != std::u32string_view::npos;
 }
 

@@ -160,14 +160,17 @@ def words_of(sentence):
     """The sentence's words as a writer of correct French would put them in sections: split at ordinary
     blanks, each sign kept with the word French writes it with: ",", ".", "…", ")", "]" right after the
     word before, "(", "[" right before the word after, ";", ":", "!", "?", "»" after the word before and
-    "«" before the word after, each with a no-break space. A sign that stands alone in the source, as a
-    slip of typing or as the name of a key or an operator ("appuyer sur ."), is so put back with its
-    neighbour."""
+    "«" before the word after, each with a no-break space. A sign that stands alone in the source, a slip
+    of typing, is so put back with its neighbour."""
+    tokens = [t for t in sentence.split(" ") if t]
+    # A sign standing alone before a small letter is a sign named, not punctuation ("appuyer sur . pour",
+    # "entre ( et )"): such a sentence is notation rather than prose, and is left out.
+    for token, after in zip(tokens, tokens[1:]):
+        if re.fullmatch(r"[,.…()\[\]]+", token) and after[:1].islower():
+            return []
     words = []
     opening = None
-    for token in sentence.split(" "):
-        if not token:
-            continue
+    for token in tokens:
         if opening is not None:
             token = opening + token
             opening = None
