@@ -165,10 +165,10 @@ std::string grouped(std::uint64_t n) {
   return digits;
 }
 
-// The findings in line order, then the advice on joints as it comes (when an advisor walked the file with
-// the check), from the start of the text to its end, then the summary.
+// The findings in line order, then (when asked) the advice on joints as it comes, from the start of the
+// text to its end, then the summary.
 void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result,
-                 const JointAdvisor* advisor, const FindingLog* grammar) {
+                 bool advice, const FindingLog* grammar) {
   const auto print = [&](const Finding& finding) {
     out << shownName << ':' << finding.line << ": ";
     if (finding.kind == Finding::Kind::note) out << "remarque : ";
@@ -190,17 +190,17 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
     }
   };
   printLog(result.findings);
-  std::uint64_t advice = 0;
-  if (advisor) {
-    advisor->advise([&](const Finding& finding) {
+  std::uint64_t adviceCount = 0;
+  if (advice) {
+    adviseOnJoints(file, [&](const Finding& finding) {
       print(finding);
-      ++advice;
+      ++adviceCount;
     });
   }
   std::uint64_t notes = result.findings.count(Finding::Kind::note);
   if (grammar) {
     printLog(*grammar);
-    advice += grammar->count(Finding::Kind::advice);
+    adviceCount += grammar->count(Finding::Kind::advice);
     notes += grammar->count(Finding::Kind::note);
   }
 
@@ -227,7 +227,7 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
   const std::uint64_t problems = result.findings.count(Finding::Kind::problem);
   out << "Bilan : " << (problems == 0 ? std::string("aucun problème") : countOf(problems, "problème"));
   if (notes != 0) out << ", " << countOf(notes, "remarque");
-  if (advice != 0) out << ", " << countOf(advice, "conseil");
+  if (adviceCount != 0) out << ", " << countOf(adviceCount, "conseil");
   out << '\n';
 }
 
@@ -267,13 +267,10 @@ int checkOrDraw(const Options& options, const std::string& shownName, WholeFile&
   std::optional<GrammarLink> grammalecte;
   if (options.grammar) grammalecte.emplace(context.grammar.program);  // before anything is said
   const PhraseReport file(std::move(content.bytes));
-  std::optional<JointAdvisor> advisor;
-  if (options.advice) advisor.emplace(file, context.limits.sectionsClassifiedOnTheWalk);
-  const CheckResult result = checkPhraseFile(file, context.limits, advisor ? &*advisor : nullptr);
+  const CheckResult result = checkPhraseFile(file, context.limits);
   std::optional<FindingLog> grammar;
   if (grammalecte) grammar = checkGrammar(file, *grammalecte, options.grammarTexts, context.grammar, context.err);
-  printReport(context.out, printable(shownName), file, result, advisor ? &*advisor : nullptr,
-              grammar ? &*grammar : nullptr);
+  printReport(context.out, printable(shownName), file, result, options.advice, grammar ? &*grammar : nullptr);
   return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }
 

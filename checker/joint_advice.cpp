@@ -4,328 +4,465 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
-#include <initializer_list>
+#include <deque>
+#include <map>
 #include <numeric>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "core/byte_block.h"
-#include "french_text.h"
 #include "core/names.h"
-#include "terminal_text.h"
 #include "core/text_encoding.h"
+#include "french_text.h"
+#include "terminal_text.h"
 
 namespace jactomat {
 namespace {
 
-using french::Word;
+using french::Ending;
+using french::Endings;
+using Text = std::u32string_view;
 
+// The sections the program uses, "Section 1" to "Section <count()>", and their fragments: the one place
+// where the advice meets the reader.
+class UsedSections {
+ public:
+  explicit UsedSections(const PhraseReport& file) : file_(file) {}
+
+  std::uint32_t count() const { return file_.sectionCount(); }
+  // 0 when the section's part reads "erreur".
+  std::uint32_t fragmentCount(std::uint32_t number) const {
+    return file_.findSection(sectionName(number))->fragmentCount;
+  }
+  // Each fragment of the section, "p1" first: its text as the window shows it, in code points, and where
+  // its line stands in the file, which lineOf() tells as a line number (most fragments are never named
+  // by line).
+  void forEachFragment(std::uint32_t number, const std::function<void(std::u32string_view, std::uint32_t)>& f) const {
+    const PhraseReport::Section section = *file_.findSection(sectionName(number));
+    std::u32string text;
+    for (std::uint32_t p = 1; p <= section.fragmentCount; ++p) {
+      const PhraseReport::Key key = file_.fragment(section, p);
+      shownInto(text, key.used);
+      f(text, key.start);
+    }
+  }
+  std::uint32_t lineOf(std::uint32_t place) const { return file_.lineOf(place); }
+
+ private:
+  // The characters of the file's bytes as the window shows them.
+  void shownInto(std::u32string& text, std::string_view bytes) const {
+    if (file_.encoding() == TextEncoding::windows1252) {
+      text.resize(bytes.size());
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text[i] = byte < 0x80 ? byte : windows1252CodePoint(byte);
+      }
+      return;
+    }
+    text.clear();
+    for (std::size_t i = 0; i < bytes.size();) {
+      char32_t c = 0;
+      const std::size_t length = decodeUtf8(bytes, i, c);
+      text += length == 0 ? char32_t{0xFFFD} : c;
+      i += length == 0 ? 1 : length;
+    }
+  }
+
+  const PhraseReport& file_;
+};
+
+// The file's count of texts, the product of its sections' sizes ("erreur" counting as one), when it is
+// below kTextCountTooLongToRead.
+std::optional<std::uint64_t> textCountOf(const UsedSections& sections) {
+  std::uint64_t count = 1;
+  for (std::uint32_t number = 1; number <= sections.count(); ++number) {
+    const std::uint64_t factor = std::max<std::uint32_t>(sections.fragmentCount(number), 1);
+    if (__builtin_mul_overflow(count, factor, &count) || count >= kTextCountTooLongToRead) return std::nullopt;
+  }
+  return count;
+}
+
+// How many sections in a row that give nothing (an empty fragment, or blanks) a fault is followed through.
+constexpr std::size_t kLongestEmptyRun = 8;
 constexpr std::size_t kShownLines = 3;
-// Characters read of a word at either end of a fragment: one more than the longest word looked for, so
-// that a longer word is told apart from it ("hautement" from "haut", "lorsque" from "que").
-constexpr std::size_t kWordLimit = french::kLongestListedWord + 1;
-// The words looked for at the end of a fragment: those that elide, with or without their apostrophe.
-constexpr std::size_t kEndWordLimit = french::kLongestElidingWord;
 // Characters shown of a fragment's first or last piece of text in an example.
 constexpr std::size_t kTokenLimit = 32;
-
 constexpr std::string_view kNoBreakSpaceHint = "une espace insécable (U+00A0)";
 
-// Fragments of one class in a section: how many, the first few by line, and the example the first one
-// gives.
+// ---- Reading a fragment's ends ----
+
+bool isBlankOrNoBreak(char32_t c) { return french::isBlank(c) || french::isNoBreakSpace(c); }
+bool isWordOrDigit(char32_t c) { return french::isWordCharacter(c) || french::isDigit(c); }
+
+// The fragment without its blanks and no-break spaces at either end.
+Text trimmed(Text text) {
+  std::size_t from = 0;
+  std::size_t to = text.size();
+  while (from < to && isBlankOrNoBreak(text[from])) ++from;
+  while (to > from && isBlankOrNoBreak(text[to - 1])) --to;
+  return text.substr(from, to - from);
+}
+
+// The word (letters, digits, hyphens, apostrophes) that starts at `i`, and the one that ends at `end`.
+Text wordAt(Text text, std::size_t i) {
+  std::size_t end = i;
+  while (end < text.size() && isWordOrDigit(text[end])) ++end;
+  return text.substr(i, end - i);
+}
+// At most `longest` characters of it are read: a longer word is told as the last `longest` characters.
+Text wordBefore(Text text, std::size_t end, std::size_t longest = SIZE_MAX) {
+  std::size_t start = end;
+  while (start > 0 && end - start < longest && isWordOrDigit(text[start - 1])) --start;
+  return text.substr(start, end - start);
+}
+bool hasDigit(Text word) { return std::any_of(word.begin(), word.end(), [](char32_t c) { return french::isDigit(c); }); }
+
+// The piece of text without blanks that ends the fragment, at most kTokenLimit characters of it.
+Text lastToken(Text text) {
+  std::size_t start = text.size();
+  while (start > 0 && text.size() - start < kTokenLimit && !isBlankOrNoBreak(text[start - 1])) --start;
+  return text.substr(start);
+}
+
+// "…" that ends a quotation or a bracket stands for words left out: "« aptitude … »", "(…)".
+bool closesAQuotation(Text text) {
+  return text.size() > 1 && std::u32string_view(U"\u00A0\u202F»\"”)]").find(text[1]) != std::u32string_view::npos;
+}
+
+// "." then a blank and a small letter: a full stop that does not end a sentence, but stands for itself
+// ("appuyer sur . pour").
+bool isALiteralFullStop(Text text) {
+  return text.size() > 2 && text[0] == '.' && isBlankOrNoBreak(text[1]) && french::isLower(text[2]);
+}
+
+// Where the first letter of a sentence would be: past opening quotes, brackets and dashes.
+std::size_t pastOpeningMarks(Text text) {
+  std::size_t i = 0;
+  while (i < text.size() && i < kTokenLimit && !french::isLetter(text[i]) && french::opensSentence(text[i])) {
+    if (text[i] == '-' && i + 1 < text.size() && french::isLetter(text[i + 1])) break;  // "-a": an option
+    ++i;
+  }
+  return i;
+}
+
+// The word after the first one, past blanks; empty when the fragment ends first or something else comes.
+Text secondWord(Text text, Text first) {
+  std::size_t i = first.size();
+  while (i < text.size() && isBlankOrNoBreak(text[i])) ++i;
+  return i < text.size() && french::isLetter(text[i]) ? wordAt(text, i) : Text();
+}
+
+// Whether the sign at `i` stands as a sign, not as part of a name of a command or file ("./configure",
+// ".bak", "?name", "::"): the end, a blank, a closing mark or another sign follows it.
+bool standsAlone(Text text, std::size_t i) {
+  if (i + 1 == text.size()) return true;
+  const char32_t c = text[i + 1];
+  if (text[i] == '.' && c == '.') return false;  // "../", ".../", "..."
+  return isBlankOrNoBreak(c) || std::u32string_view(U"»\"”’)],.;:!?…").find(c) != std::u32string_view::npos;
+}
+
+// A word that stands as a word, not as part of a name of a command or file ("main()", "foo.conf",
+// "ext3", "Aptitude::CmdLine"): the end, a blank or a sign that stands alone follows it.
+bool standsAsAWord(Text text, std::size_t at, Text word) {
+  if (hasDigit(word)) return false;
+  const std::size_t after = at + word.size();
+  if (after == text.size() || isBlankOrNoBreak(text[after])) return true;
+  return std::u32string_view(U",;:!?.…»)\"”").find(text[after]) != std::u32string_view::npos &&
+         standsAlone(text, after);
+}
+
+// ---- Classes of fragments ----
+
+enum class Blank : std::uint8_t { none, ordinary, noBreak };
+
+Blank blankOf(Text blanks) {
+  if (blanks.empty()) return Blank::none;
+  return std::any_of(blanks.begin(), blanks.end(), french::isNoBreakSpace) ? Blank::noBreak : Blank::ordinary;
+}
+
+enum class StartShape : std::uint8_t {
+  nothing,       // an empty fragment, or blanks only: the fragments on either side of it meet
+  word,
+  detachedSign,  // ",", ".", ")", "]", or "…" before a word: the joint's space comes before it
+  spacedSign,    // ";", ":", "!", "?", "»": the joint's space before it is an ordinary one
+  hyphenWord,    // "-il", "-t-on"
+  other,
+};
+
+// How a fragment starts.
+struct StartKey {
+  StartShape shape = StartShape::nothing;
+  Blank blank = Blank::none;
+  char32_t sign = 0;                // of a detached or spaced sign
+  bool smallLetter = false;         // its first letter, past opening marks, is a small one
+  bool smallLetterWord = false;     // ... and starts a word that a full stop before it should have capitalised
+  Endings faultyAfter = 0;          // the words that may not end the fragment before it
+  bool contraction = false;         // its first word contracts after "de" and "à": "le", "les", "lequel"
+  bool contractionPending = false;  // "le" or "les" alone: the next section's first word tells
+  bool contractedBefore = false;    // its first word is one that "le" contracts before (read when asked)
+  bool conjunction = false;         // its first word is only ever a conjunction ("et", "ou")
+  bool subjectAfterHyphen = false;  // "-il", "-t-on": a subject pronoun after a hyphen
+  auto operator<=>(const StartKey&) const = default;
+};
+
+enum class EndShape : std::uint8_t {
+  nothing,
+  word,
+  elided,          // "l'", "qu'"
+  fullStop,        // a "." that ends a sentence
+  abbreviation,    // a "." that ends an abbreviation: "etc.", "M.", "c.-à-d."
+  otherStop,       // "!", "?", "…", "..."
+  guillemet,       // "«"
+  openingBracket,  // "(", "["
+  hyphen,          // "peut-"
+  other,
+};
+
+// How a fragment ends.
+struct EndKey {
+  EndShape shape = EndShape::nothing;
+  Blank blank = Blank::none;
+  char32_t sign = 0;               // of an opening bracket, or "," ending another shape
+  Ending ending = Ending::none;     // of a word, written out or elided
+  bool lacksFinalSign = false;     // no ".", "!", "?", "…" before closing quotes and brackets
+  bool verb = false;               // its last word is a verb (read when asked)
+  auto operator<=>(const EndKey&) const = default;
+};
+
+// What the classes of a section's fragments need to tell beyond what they always tell: costly look-ups
+// of the lexicon made only when a neighbouring section calls for them.
+struct Needs {
+  bool contractedBefore = false;  // the section before has "le" or "les" alone
+  bool sentenceStarts = false;    // a section before, or one that gives nothing before it, ends sentences
+  bool lastWords = false;         // the section after has fragments starting with "-" and a word
+};
+
+// How the fragment `text` starts; `content` is the fragment without its blanks at either end.
+StartKey startOf(Text text, Text content, const Needs& needs) {
+  StartKey key;
+  if (content.empty()) {
+    key.blank = blankOf(text);
+    return key;
+  }
+  key.blank = blankOf(text.substr(0, static_cast<std::size_t>(content.data() - text.data())));
+  const char32_t first = content[0];
+  const char32_t second = content.size() > 1 ? content[1] : 0;
+  if (first == '-' && french::isLetter(second)) {
+    key.shape = StartShape::hyphenWord;
+    Text word = wordAt(content, 1);
+    if (word.starts_with(U"t-")) word.remove_prefix(2);  // "-t-il"
+    // In small letters: "-D", "-C" are a command's options.
+    key.subjectAfterHyphen = word.size() > 1 && french::isLower(word[0]) && standsAsAWord(content, 1, word) &&
+                             (french::factsOf(word) & french::kSubjectPronoun) != 0;
+  } else if (first == ')' || first == ']' || (first == french::kEllipsis && !closesAQuotation(content)) ||
+             ((first == ',' || first == '.') && standsAlone(content, 0) && !isALiteralFullStop(content))) {
+    key.shape = StartShape::detachedSign;
+    key.sign = first;
+  } else if (french::takesSpaceBefore(first) && (first == french::kClosingGuillemet || standsAlone(content, 0))) {
+    key.shape = StartShape::spacedSign;
+    key.sign = first;
+  } else if (french::isLetter(first) && !french::meetsTheWordBefore(first) && !needs.contractedBefore) {
+    key.shape = StartShape::word;  // a word that no rule looks at with the word before it
+  } else if (french::isLetter(first)) {
+    key.shape = StartShape::word;
+    const Text word = wordAt(content, 0);
+    const Text follower = word == U"le" || word == U"les" ? secondWord(content, word) : Text();
+    const french::StartingWord starting = french::startingWord(word, follower);
+    if (starting.faultyAfter != 0 && standsAsAWord(content, 0, word)) key.faultyAfter = starting.faultyAfter;
+    key.contraction = starting.contraction;
+    key.conjunction = starting.conjunction;
+    key.contractionPending = starting.contraction && word.size() <= 3 && word.size() == content.size();
+    if (needs.contractedBefore) key.contractedBefore = french::contractsBefore(word);
+  } else {
+    key.shape = StartShape::other;
+  }
+  const std::size_t letter = pastOpeningMarks(content);
+  if (letter < content.size() && french::isLower(content[letter])) {
+    key.smallLetter = true;
+    if (needs.sentenceStarts) {
+      const Text word = wordAt(content, letter);
+      key.smallLetterWord = standsAsAWord(content, letter, word) && french::startsSentenceWrongly(word);
+    }
+  }
+  return key;
+}
+
+// How the fragment `text` ends; `content` is the fragment without its blanks at either end.
+EndKey endOf(Text text, Text content, const Needs& needs) {
+  EndKey key;
+  if (content.empty()) {
+    key.blank = blankOf(text);
+    return key;
+  }
+  const std::size_t contentEnd = static_cast<std::size_t>(content.data() - text.data()) + content.size();
+  key.blank = blankOf(text.substr(contentEnd));
+  std::size_t closed = content.size();
+  while (closed > 0 && french::closesSentence(content[closed - 1])) --closed;
+  key.lacksFinalSign = closed == 0 || !french::endsSentence(content[closed - 1]);
+
+  const char32_t last = content.back();
+  const char32_t beforeLast = content.size() > 1 ? content[content.size() - 2] : 0;
+  if (last == '-') {
+    // "peut-": the first part of a hyphenated word, not a name that ends with a hyphen ("dash-", "x-").
+    const Text word = wordBefore(content, content.size() - 1);
+    const bool head = word.size() > 1 && french::isLower(word[0]) && french::isLetter(beforeLast) &&
+                      (french::factsOf(word) & french::kCompoundHead) != 0;
+    key.shape = head ? EndShape::hyphen : EndShape::other;
+    key.sign = last;
+  } else if (isWordOrDigit(last)) {
+    // Every word looked for at the end is short ("jusqu'", "lorsque"): of a longer one, only whether it is
+    // a verb is wanted, when asked.
+    constexpr std::size_t kLongestEnding = 7;
+    const Text word = wordBefore(content, content.size(), needs.lastWords ? content.size() : kLongestEnding + 1);
+    const std::u32string lower = word.size() <= kLongestEnding ? french::toLower(word) : std::u32string();
+    if (french::isApostrophe(last)) {
+      key.ending = french::elidedEndingOf(lower);
+      key.shape = key.ending == Ending::none ? EndShape::other : EndShape::elided;
+    } else {
+      key.shape = EndShape::word;
+      if (!lower.empty()) key.ending = french::endingOf(lower);
+      if (needs.lastWords) key.verb = (french::factsOf(word) & french::kVerb) != 0;
+    }
+  } else if (last == '.') {
+    const Text token = lastToken(content);
+    const Text word = wordBefore(content, content.size() - 1);
+    if (beforeLast == '.') {
+      key.shape = EndShape::otherStop;  // "..."
+    } else if (content.size() == 1) {
+      key.shape = EndShape::other;  // a full stop alone, detached from its sentence: advised on as such
+    } else if (token.substr(0, token.size() - 1).find(U'.') != Text::npos) {
+      key.shape = EndShape::abbreviation;  // "c.-à-d.", "e.g."
+    } else if (word.empty()) {
+      // After a closing mark, the end of a sentence: "(voir plus haut).", "« non ».".
+      key.shape = french::closesSentence(beforeLast) ? EndShape::fullStop : EndShape::other;
+    } else if (hasDigit(word)) {
+      key.shape = EndShape::abbreviation;  // "1.", "2.": items of a list, ordinals
+    } else {
+      key.shape = french::isAbbreviation(word) ? EndShape::abbreviation : EndShape::fullStop;
+    }
+  } else if (french::endsSentence(last)) {
+    key.shape = EndShape::otherStop;
+  } else if (last == french::kOpeningGuillemet) {
+    key.shape = EndShape::guillemet;
+  } else if (french::precedesWordDirectly(last)) {
+    key.shape = EndShape::openingBracket;
+    key.sign = last;
+  } else {
+    key.shape = EndShape::other;
+    if (last == ',') key.sign = last;  // "a, b, …"
+  }
+  return key;
+}
+
+// Fragments of one class in a section: how many, where the first few stand in the file, and the ends of
+// the first one, for examples.
 struct FragmentClass {
   std::uint32_t count = 0;
-  std::array<std::uint32_t, kShownLines> starts{};  // of their lines, smallest first
-  std::string example;                              // UTF-8
+  std::array<std::uint32_t, kShownLines> places{};  // in file order
+  std::u32string text;  // of the first in the file: its first and last characters, a blank between them
 
-  // Counts a fragment whose line starts at `start`; true when it is the first by line, whose example
-  // is then wanted.
-  bool add(std::uint32_t start) {
-    if (count >= kShownLines && start > starts[kShownLines - 1]) {  // the most common: fragments come in file order
-      ++count;
-      return false;
+  void add(std::uint32_t place, Text fragment) {
+    const std::size_t kept = std::min<std::size_t>(count, kShownLines);
+    std::size_t at = kept;
+    while (at > 0 && places[at - 1] > place) --at;
+    if (at < kShownLines) {
+      for (std::size_t i = std::min(kept, kShownLines - 1); i > at; --i) places[i] = places[i - 1];
+      places[at] = place;
+      if (at == 0) keepEndsOf(fragment);
     }
-    return addAmongTheFirst(start);
+    ++count;
   }
   bool empty() const { return count == 0; }
 
  private:
-  [[gnu::noinline]] bool addAmongTheFirst(std::uint32_t start) {
-    const std::size_t kept = std::min<std::size_t>(count, kShownLines);
-    std::size_t at = kept;
-    while (at > 0 && starts[at - 1] > start) --at;
-    if (at < kShownLines) {
-      for (std::size_t i = std::min(kept, kShownLines - 1); i > at; --i) starts[i] = starts[i - 1];
-      starts[at] = start;
+  // Examples show a few words at either end: a long fragment's middle is not kept.
+  void keepEndsOf(Text fragment) {
+    constexpr std::size_t kKept = 2 * kTokenLimit;
+    if (fragment.size() <= 2 * kKept) {
+      text = fragment;
+    } else {
+      text = std::u32string(fragment.substr(0, kKept)) + U' ' + std::u32string(fragment.substr(fragment.size() - kKept));
     }
-    ++count;
-    return at == 0;
   }
 };
 
-// Signs found, one bit each, to name them in the advice.
-constexpr std::array<char32_t, 8> kSigns = {',', '.', french::kEllipsis, ';', ':', '!', '?', french::kClosingGuillemet};
-// The first three: the signs that stand right after a word.
-constexpr unsigned kDetachedSignBits = 0b111;
-unsigned signBit(char32_t c) {
-  for (std::size_t i = 0; i < kSigns.size(); ++i) {
-    if (kSigns[i] == c) return 1u << i;
+// How the fragments of one section start, end, and what they hold inside.
+struct SectionClasses {
+  std::uint32_t number = 0;
+  std::uint32_t fragments = 0;
+  Needs needs;
+  std::map<StartKey, FragmentClass> starts;
+  std::map<EndKey, FragmentClass> ends;
+  FragmentClass nothing;               // empty, or blanks only
+  FragmentClass spacedSignAfterBlank;  // ";", ":", "!", "?", "»" after an ordinary blank
+  FragmentClass guillemetBeforeBlank;  // "«" before an ordinary blank
+  std::u32string insideSigns;          // the signs found after a blank, each once
+
+  bool endsSentences() const {
+    return std::any_of(ends.begin(), ends.end(), [](const auto& e) { return e.first.shape == EndShape::fullStop; });
   }
-  return 0;
+  bool contractionPending() const {
+    return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.contractionPending; });
+  }
+  bool asksForLastWords() const {
+    return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.subjectAfterHyphen; });
+  }
+};
+
+void classifyInside(Text content, std::uint32_t place, SectionClasses& classes) {
+  bool spacedSign = false;
+  bool guillemet = false;
+  // Looked at around each ordinary blank: what stands before it and after it.
+  for (std::size_t i = 1; i + 1 < content.size(); ++i) {
+    if (!french::isBlank(content[i])) continue;
+    if (content[i - 1] == french::kOpeningGuillemet) guillemet = true;
+    const char32_t sign = content[i + 1];
+    if (!french::takesSpaceBefore(sign)) continue;
+    if (sign != french::kClosingGuillemet && !standsAlone(content, i + 1)) continue;  // "?name"
+    spacedSign = true;
+    if (classes.insideSigns.find(sign) == std::u32string::npos) classes.insideSigns += sign;
+  }
+  if (spacedSign) classes.spacedSignAfterBlank.add(place, content);
+  if (guillemet) classes.guillemetBeforeBlank.add(place, content);
 }
 
-
-// A word of a fragment: where it lies in the fragment's bytes, and its first characters in lower case.
-struct WordSpan {
-  std::size_t from = 0;
-  std::size_t to = 0;
-  std::array<char32_t, kWordLimit> lower{};
-  std::size_t length = 0;  // characters read, at most kWordLimit; 0 when the word is not there
-  Word lowerWord() const { return Word(lower.data(), length); }
-  bool empty() const { return length == 0; }
-};
-
-// For each byte that is a character on its own in a file's encoding (ASCII in either encoding, every
-// byte in Windows-1252): that character in lower case when it belongs to a word; 0 otherwise, and for
-// the bytes of longer UTF-8 characters. Words are read a byte at a time with it.
-using WordBytes = std::array<char32_t, 256>;
-const WordBytes& wordBytes(TextEncoding encoding) {
-  const auto tableOf = [](unsigned charactersOnTheirOwn) {
-    WordBytes bytes{};
-    for (unsigned b = 0; b < charactersOnTheirOwn; ++b) {
-      const char32_t c = windows1252CodePoint(static_cast<unsigned char>(b));
-      if (french::isWordCharacter(c)) bytes[b] = french::toLower(c);
+SectionClasses classify(const UsedSections& sections, std::uint32_t number, const Needs& needs) {
+  SectionClasses classes;
+  classes.number = number;
+  classes.fragments = sections.fragmentCount(number);
+  classes.needs = needs;
+  sections.forEachFragment(number, [&](Text text, std::uint32_t place) {
+    const Text content = trimmed(text);
+    const StartKey start = startOf(text, content, needs);
+    classes.starts[start].add(place, text);
+    classes.ends[endOf(text, content, needs)].add(place, text);
+    if (content.empty()) {
+      classes.nothing.add(place, text);
+    } else {
+      classifyInside(content, place, classes);
     }
-    return bytes;
-  };
-  static const WordBytes windows1252 = tableOf(256);
-  static const WordBytes utf8 = tableOf(0x80);
-  return encoding == TextEncoding::utf8 ? utf8 : windows1252;
+  });
+  return classes;
 }
 
-// The characters of a fragment as the window shows them, read where they are needed without converting
-// the whole fragment.
-class FragmentText {
- public:
-  FragmentText(std::string_view bytes, TextEncoding encoding, const WordBytes& wordBytes)
-      : bytes_(bytes), utf8_(encoding == TextEncoding::utf8), wordBytes_(wordBytes) {}
+// ---- Writing advice ----
 
-  std::string_view bytes() const { return bytes_; }
-  // The character whose bytes start at `i`; `next` receives the byte after it.
-  char32_t at(std::size_t i, std::size_t& next) const {
-    const auto byte = static_cast<unsigned char>(bytes_[i]);
-    if (byte < 0x80 || !utf8_) {
-      next = i + 1;
-      return byte < 0x80 ? byte : windows1252CodePoint(byte);
-    }
-    char32_t cp = 0;
-    const std::size_t length = decodeUtf8(bytes_, i, cp);
-    next = i + (length == 0 ? 1 : length);
-    return length == 0 ? char32_t{0xFFFD} : cp;
-  }
-  char32_t at(std::size_t i) const {
-    std::size_t next = 0;
-    return at(i, next);
-  }
-  // The first byte of the character that ends right before byte `end`.
-  std::size_t startBefore(std::size_t end) const {
-    std::size_t i = end - 1;
-    if (utf8_) {
-      while (i > 0 && end - i < 4 && (static_cast<unsigned char>(bytes_[i]) & 0xC0) == 0x80) --i;
-    }
-    return i;
-  }
+std::string quoted(Text text) { return inQuotes(french::toUtf8(text)); }
 
-  // The character at byte `i` in lower case when it belongs to a word, 0 otherwise; `next` receives the
-  // byte after it.
-  char32_t wordCharacterAt(std::size_t i, std::size_t& next) const {
-    const auto byte = static_cast<unsigned char>(bytes_[i]);
-    if (byte < 0x80 || !utf8_) {
-      next = i + 1;
-      return wordBytes_[byte];
-    }
-    const char32_t c = at(i, next);
-    return french::isWordCharacter(c) ? french::toLower(c) : 0;
-  }
+std::string capitalized(Text word) {
+  std::u32string text(word);
+  if (!text.empty()) text[0] = french::toUpper(text[0]);
+  return french::toUtf8(text);
+}
 
-  // The first kWordLimit characters of the word that starts at `from` (none when no letter, hyphen or
-  // apostrophe is there).
-  WordSpan wordFrom(std::size_t from, std::size_t to) const {
-    WordSpan word;
-    word.from = word.to = from;
-    while (word.to < to && word.length < kWordLimit) {
-      std::size_t next = 0;
-      const char32_t lower = wordCharacterAt(word.to, next);
-      if (lower == 0) break;
-      word.lower[word.length++] = lower;
-      word.to = next;
-    }
-    return word;
-  }
-  // Where the word that starts at `from` ends, going on at most kTokenLimit characters.
-  std::size_t wordEndFrom(std::size_t from, std::size_t to) const {
-    std::size_t i = from;
-    for (std::size_t n = 0; i < to && n < kTokenLimit; ++n) {
-      std::size_t next = 0;
-      if (!french::isWordCharacter(at(i, next))) break;
-      i = next;
-    }
-    return i;
-  }
-  // The word that ends at `to`; none when it is longer than `longest` characters.
-  WordSpan wordBefore(std::size_t from, std::size_t to, std::size_t longest) const {
-    WordSpan word;
-    word.from = word.to = to;
-    while (word.from > from) {
-      const std::size_t start = startBefore(word.from);
-      std::size_t next = 0;
-      const char32_t lower = wordCharacterAt(start, next);
-      if (lower == 0) break;
-      if (word.length == longest) {
-        word.length = 0;
-        return word;
-      }
-      word.lower[word.length++] = lower;
-      word.from = start;
-    }
-    std::reverse(word.lower.begin(), word.lower.begin() + static_cast<std::ptrdiff_t>(word.length));
-    return word;
-  }
-  // Whether the `longest` + 1 bytes before `to` are each a character of a word on their own, so that
-  // the word that ends at `to` is longer than `longest` characters: most words are told so at once.
-  bool endsInWordLongerThan(std::size_t from, std::size_t to, std::size_t longest) const {
-    if (to - from <= longest) return false;
-    constexpr std::size_t kEight = sizeof(std::uint64_t);
-    if (longest < kEight && to - from >= kEight && areAsciiLetters(bytes_.data() + to - kEight)) return true;
-    bool allInWords = true;
-    for (std::size_t i = to - longest - 1; i < to; ++i) {
-      allInWords &= wordBytes_[static_cast<unsigned char>(bytes_[i])] != 0;
-    }
-    return allInWords;
-  }
-  // Whether the eight bytes at `p` are all ASCII letters, tested all at once.
-  static bool areAsciiLetters(const char* p) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x80 * kOnes;
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    // Of the bytes below 0x80, only the letters fall between 'a' and 'z' once 0x20 is set in each.
-    const std::uint64_t lower = (bytes | (0x20 * kOnes)) & ~kHighs;
-    const std::uint64_t fromA = lower + (0x80 - 'a') * kOnes;       // high bit set where the byte is 'a' or more
-    const std::uint64_t pastZ = lower + (0x80 - 'z' - 1) * kOnes;   // high bit set where the byte is past 'z'
-    return (fromA & ~pastZ & ~bytes & kHighs) == kHighs;
-  }
-  // Where the blank-free piece of text that starts at `from` ends, going on at most kTokenLimit characters.
-  std::size_t tokenEndFrom(std::size_t from, std::size_t to) const {
-    std::size_t i = from;
-    for (std::size_t n = 0; i < to && n < kTokenLimit; ++n) {
-      std::size_t next = 0;
-      if (french::isBlank(at(i, next))) break;
-      i = next;
-    }
-    return i;
-  }
-  // Where the blank-free piece of text that ends at `to` starts, going back at most kTokenLimit characters.
-  std::size_t tokenStartBefore(std::size_t from, std::size_t to) const {
-    std::size_t i = to;
-    for (std::size_t n = 0; i > from && n < kTokenLimit; ++n) {
-      const std::size_t start = startBefore(i);
-      if (french::isBlank(at(start))) break;
-      i = start;
-    }
-    return i;
-  }
-
- private:
-  std::string_view bytes_;
-  bool utf8_;
-  const WordBytes& wordBytes_;
-};
-
-bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
-
-// "ligne 3", "lignes 3 et 5", "lignes 3, 5, 9 … et 12 autres": the first lines by number of fragments
-// of the classes given (which hold no fragment twice).
-std::string linesOf(const PhraseReport& file, const std::vector<const FragmentClass*>& classes) {
-  std::vector<std::uint32_t> starts;
-  std::uint64_t total = 0;
-  for (const FragmentClass* c : classes) {
-    total += c->count;
-    starts.insert(starts.end(), c->starts.begin(), c->starts.begin() + std::min<std::size_t>(c->count, kShownLines));
-  }
-  std::sort(starts.begin(), starts.end());
-  if (starts.size() > kShownLines) starts.resize(kShownLines);
-  std::string text = total == 1 ? "ligne " : "lignes ";
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    if (i > 0) text += (i + 1 == starts.size() && total == starts.size()) ? " et " : ", ";
-    text += std::to_string(file.lineOf(starts[i]));
-  }
-  if (total > starts.size()) {
-    const std::uint64_t others = total - starts.size();
-    text += " … et " + std::to_string(others) + (others == 1 ? " autre" : " autres");
+// "« , » et « . »": signs in the order given.
+std::string signsOf(const std::u32string& signs) {
+  std::string text;
+  for (std::size_t i = 0; i < signs.size(); ++i) {
+    if (i > 0) text += i + 1 == signs.size() ? " et " : ", ";
+    text += quoted(Text(&signs[i], 1));
   }
   return text;
-}
-
-// "« , » et « . »": the signs of a set of sign bits.
-std::string signsOf(unsigned bits) {
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < kSigns.size(); ++i) {
-    if ((bits & (1u << i)) == 0) continue;
-    std::string sign;
-    appendUtf8(sign, kSigns[i]);
-    names.push_back(inQuotes(sign));
-  }
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " et " : ", ";
-    text += names[i];
-  }
-  return text;
-}
-
-// The UTF-8 text with its first character in capitals.
-std::string capitalized(const std::string& utf8) {
-  if (utf8.empty()) return utf8;
-  char32_t first = 0;
-  const std::size_t length = std::max<std::size_t>(1, decodeUtf8(utf8, 0, first));
-  std::string text;
-  appendUtf8(text, french::toUpper(first));
-  return text + utf8.substr(length);
-}
-
-bool startsInCapitals(const std::string& utf8) {
-  char32_t first = 0;
-  return !utf8.empty() && decodeUtf8(utf8, 0, first) != 0 && french::isUpper(first);
-}
-
-// The word "de", "le", ... of `end` elided before `start`: "d'avoir"; "ce" gives "c'est", or "cet"
-// before any other word ("cet arbre").
-std::string elided(const std::string& end, const std::string& start) {
-  if (end.size() == 2 && (end[1] == 'e' || end[1] == 'E') && (end[0] == 'c' || end[0] == 'C')) {
-    if (!start.empty() && (start[0] == 'e' || start[0] == 'E')) return end.substr(0, 1) + "'" + start;
-    return end + (end[1] == 'E' ? "T " : "t ") + start;
-  }
-  return end.substr(0, end.size() - 1) + "'" + start;  // every word that elides ends in "e" or "a"
-}
-
-// "de" + "le" gives "du", and so on, in the letter case of the first word.
-std::string contracted(const std::string& end, const std::string& start) {
-  const bool de = end.size() == 2 && (end[0] == 'd' || end[0] == 'D');
-  const bool plural = start.size() == 3;
-  std::string word = de ? (plural ? "des" : "du") : (plural ? "aux" : "au");
-  return startsInCapitals(end) ? capitalized(word) : word;
-}
-
-// The earliest by line of the classes given (null ones left out) that hold a fragment, or nullptr.
-const FragmentClass* firstByLine(std::initializer_list<const FragmentClass*> classes) {
-  const FragmentClass* first = nullptr;
-  for (const FragmentClass* c : classes) {
-    if (c != nullptr && !c->empty() && (first == nullptr || c->starts[0] < first->starts[0])) first = c;
-  }
-  return first;
 }
 
 // "12,5" for 12.5: a percentage with at most two decimals, in the French way.
@@ -339,437 +476,74 @@ std::string percentText(double percent) {
   return text;
 }
 
-}  // namespace
+std::string nameOf(const SectionClasses& s) { return inQuotes(sectionName(s.number)); }
 
-// How the fragments of one section start, end, and what they hold inside.
-struct JointAdvisor::SectionClasses {
-  std::uint32_t number = 0;
-  std::uint32_t fragments = 0;
+// Sections that give nothing between two that meet, and how much of the texts they let meet: `meeting`
+// out of every `drawn` of their draws give nothing.
+struct EmptyRun {
+  std::vector<const SectionClasses*> sections;  // in file order
+  std::uint64_t meeting = 1;
+  std::uint64_t drawn = 1;
 
-  FragmentClass empty;
-  FragmentClass startsWithBlank;
-  FragmentClass endsWithBlank;
-
-  // The first word of the first fragment by line that holds more than blanks, for examples.
-  std::uint32_t firstStart = UINT32_MAX;
-  std::string firstWord;
-  FragmentClass startsWithSign;        // ",", ".", "…": a blank comes before it
-  FragmentClass startsWithSpacedSign;  // ";", ":", "!", "?", "»": the blank before it is an ordinary one
-  FragmentClass startsWithVowel;       // a word that takes elision, but "à"
-  FragmentClass startsWithA;           // "à", before which "ce" stays ("ce à quoi")
-  FragmentClass startsWithLe;
-  FragmentClass startsWithLes;
-  FragmentClass startsInLowerCase;
-  unsigned startSigns = 0;
-
-  FragmentClass endsEliding;  // a word that elides, but "ce"
-  FragmentClass endsWithCe;
-  FragmentClass endsElided;  // "l'", "qu'"
-  FragmentClass endsWithDe;
-  FragmentClass endsWithA;
-  FragmentClass endsSentence;
-  FragmentClass endsWithGuillemet;     // "«", which the joint's ordinary blank follows
-  FragmentClass endsWithoutFinalSign;  // looked at in the last section only
-
-  FragmentClass spacedSignAfterBlank;
-  FragmentClass guillemetBeforeBlank;
-  unsigned insideSigns = 0;
+  // " quand « Section 2 » donne un fragment vide", or nothing.
+  std::string when() const {
+    if (sections.empty()) return {};
+    std::string names;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      if (i > 0) names += i + 1 == sections.size() ? " et " : ", ";
+      names += nameOf(*sections[i]);
+    }
+    return " quand " + names + (sections.size() == 1 ? " donne un fragment vide" : " donnent des fragments vides");
+  }
 };
 
-// Puts each fragment of a section in the classes of how it starts, how it ends and what it holds.
-class JointAdvisor::Classifier {
- public:
-  explicit Classifier(const PhraseReport& file) : file_(file), encoding_(file.encoding()) {}
-
-  // The classes of the fragments of a section, read again from the file.
-  SectionClasses classifyAgain(std::uint32_t number, const PhraseReport::Section& section, bool last) const {
-    SectionClasses classes;
-    classes.number = number;
-    classes.fragments = section.fragmentCount;
-    for (std::uint32_t p = 1; p <= section.fragmentCount; ++p) {
-      const PhraseReport::Key key = file_.fragment(section, p);
-      classify(key.used, key.start, last, classes);
-    }
-    return classes;
-  }
-
-  // Puts the fragment `used` (what reaches a text) whose line starts at `start` in its classes; `last`
-  // tells that its section is the last one of the text.
-  void classify(std::string_view used, std::uint32_t start, bool last, SectionClasses& c) const {
-    classifyFragment(FragmentText(used, encoding_, wordBytes_), start, last, c);
-  }
-
- private:
-  std::string shown(const FragmentText& text, std::size_t from, std::size_t to) const {
-    return file_.shown(text.bytes().substr(from, to - from));
-  }
-
-  void classifyFragment(const FragmentText& text, std::uint32_t start, bool last, SectionClasses& c) const {
-    const std::string_view bytes = text.bytes();
-    if (bytes.empty()) {
-      c.empty.add(start);
-      return;
-    }
-    // Blanks are single bytes in both encodings.
-    std::size_t from = 0;
-    std::size_t to = bytes.size();
-    while (from < to && isBlankByte(bytes[from])) ++from;
-    while (to > 0 && isBlankByte(bytes[to - 1])) --to;
-    if (from > 0) c.startsWithBlank.add(start);
-    if (to < bytes.size()) c.endsWithBlank.add(start);
-    if (from >= to) return;  // blanks only
-
-    classifyStart(text, from, to, start, c);
-    classifyEnd(text, from, to, start, last, c);
-    classifyInside(text, from, to, start, c);
-  }
-
-  void classifyStart(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
-                     SectionClasses& c) const {
-    std::size_t afterFirst = 0;
-    const char32_t first = text.at(from, afterFirst);
-    if (start < c.firstStart) {
-      c.firstStart = start;
-      const bool startsWithWord = french::isWordCharacter(first);
-      c.firstWord = shown(text, from, startsWithWord ? text.wordEndFrom(from, to) : text.tokenEndFrom(from, to));
-    }
-    if (french::followsWordDirectly(first)) {
-      c.startsWithSign.add(start);
-      c.startSigns |= signBit(first);
-    } else if (french::takesSpaceBefore(first)) {
-      c.startsWithSpacedSign.add(start);
-      c.startSigns |= signBit(first);
-    }
-    // Only a word that may take elision, "le", "les" or "à" is of use: others are not read.
-    const char32_t lowerFirst = french::toLower(first);
-    if (french::mayTakeElision(lowerFirst) || lowerFirst == 'l') classifyFirstWord(text, from, to, start, c);
-    // The first letter, past opening quotes, brackets and dashes.
-    std::size_t i = from;
-    char32_t letter = first;  // the character at i
-    for (std::size_t n = 0, next = afterFirst; n < kTokenLimit && french::opensSentence(letter); ++n) {
-      i = next;
-      if (i == to) break;
-      letter = text.at(i, next);
-    }
-    if (i < to && french::isLower(letter) && c.startsInLowerCase.add(start)) {
-      c.startsInLowerCase.example = shown(text, i, text.wordEndFrom(i, to));
-    }
-  }
-
-  // The word that starts the fragment: one that takes elision, "à", "le" or "les".
-  void classifyFirstWord(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
-                         SectionClasses& c) const {
-    const WordSpan word = text.wordFrom(from, to);
-    if (word.empty()) return;
-    const Word lower = word.lowerWord();
-    FragmentClass* wordClass = nullptr;
-    if (lower == U"à") {
-      wordClass = &c.startsWithA;
-    } else if (french::takesElision(lower)) {
-      wordClass = &c.startsWithVowel;
-    } else if (lower == U"le") {
-      wordClass = &c.startsWithLe;
-    } else if (lower == U"les") {
-      wordClass = &c.startsWithLes;
-    }
-    if (wordClass != nullptr && wordClass->add(start)) {
-      wordClass->example = shown(text, from, text.wordEndFrom(from, to));
-    }
-  }
-
-  void classifyEnd(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start, bool last,
-                   SectionClasses& c) const {
-    const char32_t final = text.at(text.startBefore(to));
-    // Every word looked for here is short and ends in "e", "a", "à" or an apostrophe: others are not read.
-    const char32_t lowerFinal = french::toLower(final);
-    if ((lowerFinal == 'e' || lowerFinal == 'a' || lowerFinal == U'à' || french::isApostrophe(final)) &&
-        !text.endsInWordLongerThan(from, to, kEndWordLimit)) {
-      classifyLastWord(text, from, to, start, c);
-    }
-    if (french::endsSentence(final) && !endsWithEtc(text, from, to)) {
-      if (c.endsSentence.add(start)) c.endsSentence.example = shown(text, text.tokenStartBefore(from, to), to);
-    } else if (final == french::kOpeningGuillemet) {
-      c.endsWithGuillemet.add(start);
-    }
-    if (last) {
-      std::size_t i = to;
-      while (i > from && french::closesSentence(text.at(text.startBefore(i)))) i = text.startBefore(i);
-      if (i == from || !french::endsSentence(text.at(text.startBefore(i)))) {
-        if (c.endsWithoutFinalSign.add(start)) {
-          c.endsWithoutFinalSign.example = shown(text, text.tokenStartBefore(from, to), to);
-        }
-      }
-    }
-  }
-
-  // The word that ends the fragment: one that elides, elided or not, "de" or "à".
-  void classifyLastWord(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
-                        SectionClasses& c) const {
-    const WordSpan word = text.wordBefore(from, to, kEndWordLimit);
-    if (word.empty()) return;
-    const Word lower = word.lowerWord();
-    FragmentClass* wordClass = nullptr;
-    if (lower == U"ce") {
-      wordClass = &c.endsWithCe;
-    } else if (french::elides(lower)) {
-      wordClass = &c.endsEliding;
-    } else if (lower.size() >= 2 && french::isApostrophe(lower.back()) && elidedForm(lower)) {
-      wordClass = &c.endsElided;
-    }
-    if (wordClass != nullptr && wordClass->add(start)) wordClass->example = shown(text, word.from, word.to);
-    FragmentClass* contraction = lower == U"de" ? &c.endsWithDe : lower == U"à" ? &c.endsWithA : nullptr;
-    if (contraction != nullptr && contraction->add(start)) contraction->example = shown(text, word.from, word.to);
-  }
-
-  // "l'", "qu'", "jusqu'": a word that elides, written elided.
-  static bool elidedForm(Word lower) {
-    std::u32string full(lower.substr(0, lower.size() - 1));
-    full += U'e';
-    return french::elides(full);
-  }
-
-  // "etc." ends a list, not always a sentence.
-  static bool endsWithEtc(const FragmentText& text, std::size_t from, std::size_t to) {
-    const std::size_t dot = text.startBefore(to);
-    return text.at(dot) == '.' && text.wordBefore(from, dot, kEndWordLimit).lowerWord() == U"etc";
-  }
-
-  // A ";", ":", "!", "?" or "»" right after an ordinary blank, and a "«" right before one. These signs
-  // are ASCII, or in Windows-1252 single bytes 0xAB and 0xBB, or in UTF-8 the pairs C2 AB and C2 BB, in
-  // which C2 starts no other character: found on the bytes, they are the characters the window shows.
-  void classifyInside(const FragmentText& text, std::size_t from, std::size_t to, std::uint32_t start,
-                      SectionClasses& c) const {
-    const std::string_view bytes = text.bytes();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const bool utf8 = encoding_ == TextEncoding::utf8;
-    bool spacedSign = false;
-    bool guillemet = false;
-    const auto look = [&](std::size_t i) {
-      const unsigned char b = data[i];
-      if (!kSignBytes[b]) return;
-      if (b == 0xAB || b == 0xBB) {
-        std::size_t signStart = i;
-        if (utf8) {
-          if (i == from || data[i - 1] != 0xC2) return;
-          signStart = i - 1;
-        }
-        if (b == 0xBB && signStart > from && isBlankByte(bytes[signStart - 1])) {
-          spacedSign = true;
-          c.insideSigns |= signBit(french::kClosingGuillemet);
-        } else if (b == 0xAB && i + 1 < to && isBlankByte(bytes[i + 1])) {
-          guillemet = true;
-        }
-      } else if (i > from && isBlankByte(bytes[i - 1])) {
-        spacedSign = true;
-        c.insideSigns |= signBit(b);
-      }
-    };
-    if (to - from < kBlock || holdsSignByte(data, from, to)) {
-      for (std::size_t i = from; i < to; ++i) look(i);
-    }
-    if (spacedSign) c.spacedSignAfterBlank.add(start);
-    if (guillemet) c.guillemetBeforeBlank.add(start);
-  }
-
-  static constexpr std::size_t kBlock = kByteBlockSize;
-  // Whether one of the bytes from `from` to `to`, at least kBlock of them, may be or end one of ";",
-  // ":", "!", "?", "«", "»": a block at a time, the last one ending at `to`. Setting the bits 0x05 turns
-  // ":", ";" (and ">") into "?", setting 0x10 turns "«" into "»".
-  static bool holdsSignByte(const unsigned char* data, std::size_t from, std::size_t to) {
-    const auto signBytes = [](ByteBlock bytes) {
-      return (bytes == '!') | ((bytes | 0x05) == '?') | ((bytes | 0x10) == 0xBB);
-    };
-    ByteMask found = signBytes(loadByteBlock(data + to - kBlock));
-    for (std::size_t block = from; block + kBlock < to; block += kBlock) {
-      found |= signBytes(loadByteBlock(data + block));
-    }
-    return anyByte(found);
-  }
-
-  // Bytes that are, or end, one of ";", ":", "!", "?", "«", "»".
-  static constexpr std::array<unsigned char, 256> kSignBytes = [] {
-    std::array<unsigned char, 256> table{};
-    for (const unsigned char sign : {';', ':', '!', '?'}) table[sign] = 1;
-    table[0xAB] = table[0xBB] = 1;
-    return table;
-  }();
-
-  const PhraseReport& file_;
-  const TextEncoding encoding_;
-  const WordBytes& wordBytes_ = wordBytes(encoding_);
+// Fragments an advice points at, under a label ("fins", "débuts") or none.
+struct LineGroup {
+  std::string_view label;
+  std::vector<const FragmentClass*> classes;
 };
 
-// Gives the advice of each joint from the classes of the fragments on either side of it.
-class JointAdvisor::Adviser {
+// The advice of one rule at one joint as its pairs of classes add up: the share of texts, the classes
+// involved, and the pair that gives the example (the first by line).
+struct Tally {
+  std::uint64_t part = 0;
+  std::vector<const FragmentClass*> ends;
+  std::vector<const FragmentClass*> starts;
+  std::vector<const FragmentClass*> nexts;  // of the section after the start, when it tells
+  const FragmentClass* exampleEnd = nullptr;
+  const FragmentClass* exampleStart = nullptr;
+  const FragmentClass* exampleNext = nullptr;
+  Ending ending = Ending::none;
+
+  void add(std::uint64_t texts, const FragmentClass* end, const FragmentClass* start, Ending endingOfPair = Ending::none,
+           const FragmentClass* next = nullptr) {
+    part += texts;
+    const auto keep = [](std::vector<const FragmentClass*>& classes, const FragmentClass* c) {
+      if (c != nullptr && std::find(classes.begin(), classes.end(), c) == classes.end()) classes.push_back(c);
+    };
+    keep(ends, end);
+    keep(starts, start);
+    keep(nexts, next);
+    const auto firstPlace = [](const FragmentClass* c) { return c == nullptr ? 0 : c->places[0]; };
+    const auto order = [&](const FragmentClass* e, const FragmentClass* s, const FragmentClass* n) {
+      return std::array<std::uint32_t, 3>{firstPlace(e), firstPlace(s), firstPlace(n)};
+    };
+    if ((exampleEnd == nullptr && exampleStart == nullptr) ||
+        order(end, start, next) < order(exampleEnd, exampleStart, exampleNext)) {
+      exampleEnd = end;
+      exampleStart = start;
+      exampleNext = next;
+      ending = endingOfPair;
+    }
+  }
+  bool empty() const { return part == 0; }
+};
+
+class AdviceWriter {
  public:
-  Adviser(const PhraseReport& file, const std::function<void(Finding)>& advise, std::optional<std::uint64_t> textCount)
-      : file_(file), advise_(advise), textCount_(textCount) {}
-
-  void adviseAtStart(const SectionClasses& s) const {
-    if (!s.startsWithBlank.empty()) {
-      emit(
-          "blanc au début du texte : le programme commence déjà chaque texte par une espace ; retirer le blanc au "
-          "début des fragments de " +
-              name(s),
-          {{"", {&s.startsWithBlank}}}, s.startsWithBlank.count, s.fragments);
-    }
-    if (const std::uint64_t signs = count({&s.startsWithSign, &s.startsWithSpacedSign}); signs != 0) {
-      emit("ponctuation au début du texte : des fragments de " + name(s) + " commencent par " + signsOf(s.startSigns) +
-               " ; les réécrire pour que le texte commence par un mot",
-           {{"", {&s.startsWithSign, &s.startsWithSpacedSign}}}, signs, s.fragments);
-    }
-    if (!s.startsInLowerCase.empty()) {
-      const std::string& word = s.startsInLowerCase.example;
-      emit("minuscule au début du texte : " + inQuotes(word) + " commence un texte ; écrire " +
-               inQuotes(capitalized(word)) + ", une majuscule au début de chaque fragment de " + name(s),
-           {{"", {&s.startsInLowerCase}}}, s.startsInLowerCase.count, s.fragments);
-    }
-  }
-
-  void adviseInside(const SectionClasses& s) const {
-    if (!s.spacedSignAfterBlank.empty()) {
-      emit("signe qui peut partir seul à la ligne dans " + name(s) + " : " + signsOf(s.insideSigns) +
-               " après un blanc ordinaire, où une ligne peut se couper ; remplacer ce blanc par " + noBreakSpaceHint(),
-           {{"", {&s.spacedSignAfterBlank}}}, s.spacedSignAfterBlank.count, s.fragments);
-    }
-    if (!s.guillemetBeforeBlank.empty()) {
-      emit("guillemet qui peut rester seul en fin de ligne dans " + name(s) +
-               " : « « » suivi d'un blanc ordinaire, où une ligne peut se couper ; remplacer ce blanc par " +
-               noBreakSpaceHint(),
-           {{"", {&s.guillemetBeforeBlank}}}, s.guillemetBeforeBlank.count, s.fragments);
-    }
-  }
-
-  void adviseBetween(const SectionClasses& a, const SectionClasses& b) const {
-    const std::string where = "entre " + name(a) + " et " + name(b);
-    const std::uint64_t ends = a.fragments;
-    const std::uint64_t starts = b.fragments;
-    const std::uint64_t all = ends * starts;
-
-    // Two blanks: a fragment of a that ends with a blank or is empty, or one of b that starts with one.
-    const std::uint64_t blankEnds = count({&a.endsWithBlank, &a.empty});
-    if (blankEnds != 0 || !b.startsWithBlank.empty()) {
-      std::string message =
-          "deux blancs de suite " + where + " : le programme met déjà une espace entre deux fragments ; ";
-      if (!a.endsWithBlank.empty() || !b.startsWithBlank.empty()) {
-        message += "retirer les blancs en trop";
-        if (!a.empty.empty()) message += " et ";
-      }
-      if (!a.empty.empty()) {
-        message +=
-            "remplacer chaque fragment vide par des variantes des fragments voisins, avec et sans ce qui est "
-            "facultatif";
-      }
-      const std::uint64_t clean = (ends - blankEnds) * (starts - b.startsWithBlank.count);
-      emit(message,
-           {{"fin de fragment", {&a.endsWithBlank}},
-            {"fragment vide", {&a.empty}},
-            {"début de fragment", {&b.startsWithBlank}}},
-           all - clean, all);
-    }
-
-    if (!a.endsElided.empty()) {
-      const std::string& end = a.endsElided.example;
-      const std::string& start = b.firstWord;  // empty when b holds only blanks
-      const std::string example = start.empty() ? inQuotes(end) + " suivi d'un blanc"
-                                                : inQuotes(end) + " suivi de " + inQuotes(start) + " donne " +
-                                                      inQuotes(end + " " + start) + ",";
-      emit("élision en fin de fragment " + where + " : " + example +
-               " car le programme met une espace entre deux fragments ; commencer plutôt les fragments de " + name(b) +
-               " par le mot élidé" + (start.empty() ? "" : " (" + inQuotes(end + start) + ")"),
-           {{"", {&a.endsElided}}}, a.endsElided.count * starts, all);
-    }
-
-    // Every word that elides before every word that takes elision, but "ce" before "à" ("ce à quoi").
-    const std::uint64_t vowels = b.startsWithVowel.count;
-    const std::uint64_t elisions = a.endsEliding.count * (vowels + b.startsWithA.count) + a.endsWithCe.count * vowels;
-    if (elisions != 0) {
-      const FragmentClass* end = firstByLine(
-          {vowels + b.startsWithA.count != 0 ? &a.endsEliding : nullptr, vowels != 0 ? &a.endsWithCe : nullptr});
-      const FragmentClass* start =
-          end == &a.endsWithCe ? &b.startsWithVowel : firstByLine({&b.startsWithVowel, &b.startsWithA});
-      emit("élision manquée " + where + " : " + inQuotes(end->example) + " suivi de " + inQuotes(start->example) +
-               " donne " + inQuotes(end->example + " " + start->example) + " ; écrire " +
-               inQuotes(elided(end->example, start->example)) + " ou réécrire le fragment",
-           {{"fins", {&a.endsEliding, &a.endsWithCe}}, {"débuts", {&b.startsWithVowel, &b.startsWithA}}}, elisions,
-           all);
-    }
-
-    const std::uint64_t contractions =
-        count({&a.endsWithDe, &a.endsWithA}) * count({&b.startsWithLe, &b.startsWithLes});
-    if (contractions != 0) {
-      const FragmentClass* end = firstByLine({&a.endsWithDe, &a.endsWithA});
-      const FragmentClass* start = firstByLine({&b.startsWithLe, &b.startsWithLes});
-      emit("contraction manquée " + where + " : " + inQuotes(end->example) + " suivi de " + inQuotes(start->example) +
-               " donne " + inQuotes(end->example + " " + start->example) + " ; écrire " +
-               inQuotes(contracted(end->example, start->example)) +
-               " ou réécrire le fragment (sauf devant un verbe : « de le faire » est juste)",
-           {{"fins", {&a.endsWithDe, &a.endsWithA}}, {"débuts", {&b.startsWithLe, &b.startsWithLes}}}, contractions,
-           all);
-    }
-
-    if (!b.startsWithSign.empty()) {
-      emit("ponctuation détachée " + where +
-               " : le programme met une espace avant chaque fragment, le texte aura "
-               "donc un blanc avant " +
-               signsOf(b.startSigns & kDetachedSignBits) + " ; finir plutôt les fragments de " + name(a) +
-               " par ce signe",
-           {{"", {&b.startsWithSign}}}, b.startsWithSign.count * ends, all);
-    }
-
-    if (!b.startsWithSpacedSign.empty()) {
-      emit("signe qui peut partir seul à la ligne " + where + " : " + signsOf(b.startSigns & ~kDetachedSignBits) +
-               " en début de fragment suit l'espace ordinaire que le programme met entre les fragments, où une ligne "
-               "peut se couper ; finir plutôt les fragments de " +
-               name(a) + " par ce signe, précédé d'" + noBreakSpaceHint(),
-           {{"", {&b.startsWithSpacedSign}}}, b.startsWithSpacedSign.count * ends, all);
-    }
-
-    if (!a.endsWithGuillemet.empty()) {
-      emit("guillemet qui peut rester seul en fin de ligne " + where +
-               " : « « » en fin de fragment est suivi de l'espace ordinaire que le programme met entre les "
-               "fragments ; commencer plutôt les fragments de " +
-               name(b) + " par « « » suivi d'" + noBreakSpaceHint(),
-           {{"", {&a.endsWithGuillemet}}}, a.endsWithGuillemet.count * starts, all);
-    }
-
-    const std::uint64_t capitals = std::uint64_t{a.endsSentence.count} * b.startsInLowerCase.count;
-    if (capitals != 0) {
-      const std::string& word = b.startsInLowerCase.example;
-      emit("minuscule après une fin de phrase " + where + " : " + inQuotes(a.endsSentence.example) + " suivi de " +
-               inQuotes(word) + " ; écrire " + inQuotes(capitalized(word)) + " ou finir le fragment sans fin de phrase",
-           {{"fins", {&a.endsSentence}}, {"débuts", {&b.startsInLowerCase}}}, capitals, all);
-    }
-  }
-
-  void adviseAtEnd(const SectionClasses& s) const {
-    if (const std::uint64_t blanks = count({&s.endsWithBlank, &s.empty}); blanks != 0) {
-      std::string message = "blanc à la fin du texte : ";
-      if (!s.endsWithBlank.empty()) {
-        message += "retirer le blanc à la fin des fragments de " + name(s);
-        if (!s.empty.empty()) message += " ; ";
-      }
-      if (!s.empty.empty()) {
-        message +=
-            "un fragment vide de la dernière section laisse le texte finir par l'espace que le programme met avant "
-            "lui : le remplacer par des variantes des fragments de la section précédente";
-      }
-      emit(message, {{"fin de fragment", {&s.endsWithBlank}}, {"fragment vide", {&s.empty}}}, blanks, s.fragments);
-    }
-    if (!s.endsWithoutFinalSign.empty()) {
-      emit("ponctuation finale manquante à la fin du texte : " + inQuotes(s.endsWithoutFinalSign.example) +
-               " finit le texte ; finir les fragments de " + name(s) + " par « . », « ! », « ? » ou « … »",
-           {{"", {&s.endsWithoutFinalSign}}}, s.endsWithoutFinalSign.count, s.fragments);
-    }
-  }
-
- private:
-
-  // Fragments an advice points at, under a label ("fins", "débuts") or none.
-  struct LineGroup {
-    std::string_view label;
-    std::vector<const FragmentClass*> classes;
-  };
+  AdviceWriter(const UsedSections& sections, const std::function<void(Finding)>& advise,
+               std::optional<std::uint64_t> textCount)
+      : sections_(sections), advise_(advise), textCount_(textCount) {}
 
   // Hands on the advice: its message, then the lines of the fragments involved and the share of the
   // texts it touches, `part` out of every `whole`. It stands at the first of those lines.
@@ -780,81 +554,519 @@ class JointAdvisor::Adviser {
       std::uint64_t count = 0;
       for (const FragmentClass* c : group.classes) {
         count += c->count;
-        if (!c->empty()) first = std::min(first, c->starts[0]);
+        if (!c->empty()) first = std::min(first, c->places[0]);
       }
       if (count == 0) continue;
       if (!lines.empty()) lines += " ; ";
       if (!group.label.empty()) lines += std::string(group.label) + " : ";
-      lines += linesOf(file_, group.classes);
+      lines += linesOf(group.classes);
     }
     message += " (" + lines + ") ; " + describeShare(part, whole, textCount_);
-    advise_(Finding{file_.lineOf(first), Finding::Kind::advice, std::move(message)});
+    advise_(Finding{sections_.lineOf(first), Finding::Kind::advice, std::move(message)});
   }
 
-  static std::string name(const SectionClasses& s) { return inQuotes(sectionName(s.number)); }
-  static std::uint64_t count(std::initializer_list<const FragmentClass*> classes) {
+ private:
+  // "ligne 3", "lignes 3 et 5", "lignes 3, 5, 9 … et 12 autres": the first lines of the classes given
+  // (which hold no fragment twice).
+  std::string linesOf(const std::vector<const FragmentClass*>& classes) const {
+    std::vector<std::uint32_t> lines;
     std::uint64_t total = 0;
-    for (const FragmentClass* c : classes) total += c->count;
-    return total;
+    for (const FragmentClass* c : classes) {
+      total += c->count;
+      lines.insert(lines.end(), c->places.begin(), c->places.begin() + std::min<std::size_t>(c->count, kShownLines));
+    }
+    std::sort(lines.begin(), lines.end());
+    if (lines.size() > kShownLines) lines.resize(kShownLines);
+    for (std::uint32_t& line : lines) line = sections_.lineOf(line);
+    std::string text = total == 1 ? "ligne " : "lignes ";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) text += (i + 1 == lines.size() && total == lines.size()) ? " et " : ", ";
+      text += std::to_string(lines[i]);
+    }
+    if (total > lines.size()) {
+      const std::uint64_t others = total - lines.size();
+      text += " … et " + std::to_string(others) + (others == 1 ? " autre" : " autres");
+    }
+    return text;
   }
-  static std::string noBreakSpaceHint() { return std::string(kNoBreakSpaceHint); }
 
-  const PhraseReport& file_;
+  const UsedSections& sections_;
   const std::function<void(Finding)>& advise_;
   const std::optional<std::uint64_t> textCount_;
 };
 
-JointAdvisor::JointAdvisor(const PhraseReport& file, std::uint32_t sectionsClassifiedOnTheWalk)
-    : file_(file),
-      sectionCount_(file.sectionCount()),
-      classifier_(std::make_unique<Classifier>(file)),
-      classifiedOnTheWalk_(std::min(sectionCount_, sectionsClassifiedOnTheWalk)) {}
-
-JointAdvisor::~JointAdvisor() = default;
-
-void JointAdvisor::usedKey(const PhraseReport::Section& section, const PhraseReport::Key& key) {
-  if (key.countingStart != key.start) return;  // not a fragment the program draws
-  const std::uint64_t number = *section.number;
-  if (number > classifiedOnTheWalk_.size()) return;
-  std::unique_ptr<SectionClasses>& classes = classifiedOnTheWalk_[number - 1];
-  if (!classes) {
-    classes = std::make_unique<SectionClasses>();
-    classes->number = static_cast<std::uint32_t>(number);
-    classes->fragments = section.fragmentCount;
-  }
-  classifier_->classify(key.used, key.start, number == sectionCount_, *classes);
+// The words of the example of a pair of classes, as written.
+Text lastWordOf(const FragmentClass& c) {
+  const Text content = trimmed(c.text);
+  return wordBefore(content, content.size());
 }
+Text firstWordOf(const FragmentClass& c) { return wordAt(trimmed(c.text), 0); }
 
-void JointAdvisor::advise(const std::function<void(Finding)>& advise) const {
-  const std::uint32_t sections = sectionCount_;
-  std::uint64_t textCount = 1;  // up to kTextCountTooLongToRead
-  for (std::uint32_t number = 1; number <= sections && textCount < kTextCountTooLongToRead; ++number) {
-    const std::uint64_t factor = std::max<std::uint32_t>(file_.findSection(sectionName(number))->fragmentCount, 1);
-    textCount = factor > kTextCountTooLongToRead / textCount ? kTextCountTooLongToRead
-                                                             : std::min(textCount * factor, kTextCountTooLongToRead);
-  }
-  const Adviser adviser(file_, advise,
-                        textCount < kTextCountTooLongToRead ? std::optional<std::uint64_t>(textCount) : std::nullopt);
+// The advice at each joint of a file, section by section.
+class JointRules {
+ public:
+  JointRules(const UsedSections& sections, const AdviceWriter& writer) : sections_(sections), writer_(writer) {}
 
-  std::optional<SectionClasses> previous;
-  for (std::uint32_t number = 1; number <= sections; ++number) {
-    const PhraseReport::Section section = *file_.findSection(sectionName(number));
-    if (section.fragmentCount == 0) {  // its part reads "erreur", which the checker reports
-      previous.reset();
-      continue;
+  // The joints before `b` (from the start of the text on), what is inside its fragments, and the end of
+  // the text when `b` is the last section. `window` holds the sections before it, up to kLongestEmptyRun
+  // + 1 of them, and `next`, when there is one, the section after it.
+  void adviseAround(std::deque<SectionClasses>& window, SectionClasses& b, const SectionClasses* next) const {
+    if (b.fragments == 0) return;  // its part reads "erreur", which the checker reports
+    EmptyRun run;
+    bool reachedStart = true;
+    for (auto a = window.rbegin(); a != window.rend(); ++a) {
+      if (a->fragments == 0 || a->number + run.sections.size() + 1 != b.number) {
+        reachedStart = false;
+        break;
+      }
+      if (b.asksForLastWords() && !a->needs.lastWords) {
+        Needs needs = a->needs;
+        needs.lastWords = true;
+        *a = classify(sections_, a->number, needs);
+      }
+      if (run.sections.empty()) adviseBlanksNextTo(*a, b);
+      adviseBetween(*a, b, run, next);
+      if (a->nothing.empty() || run.sections.size() == kLongestEmptyRun || !grow(run, *a)) {
+        reachedStart = false;
+        break;
+      }
     }
-    const bool classified = number <= classifiedOnTheWalk_.size() && classifiedOnTheWalk_[number - 1];
-    SectionClasses current = classified ? *classifiedOnTheWalk_[number - 1]
-                                        : classifier_->classifyAgain(number, section, number == sections);
-    if (number == 1) {
-      adviser.adviseAtStart(current);
-    } else if (previous) {
-      adviser.adviseBetween(*previous, current);
-    }
-    adviser.adviseInside(current);
-    if (number == sections) adviser.adviseAtEnd(current);
-    previous = std::move(current);
+    if (reachedStart && b.number == run.sections.size() + 1) adviseAtStart(b, run);
+    adviseInside(b);
+    if (b.number == sections_.count()) adviseAtEnd(window, b);
   }
+
+ private:
+  // Puts `a`, which gives nothing in some of its draws, in front of the run; false when the share of texts
+  // would no longer be written exactly.
+  static bool grow(EmptyRun& run, const SectionClasses& a) {
+    std::uint64_t drawn = 0;
+    if (__builtin_mul_overflow(run.drawn, std::uint64_t{a.fragments}, &drawn)) return false;
+    run.sections.insert(run.sections.begin(), &a);
+    run.meeting *= a.nothing.count;
+    run.drawn = drawn;
+    return true;
+  }
+
+  // The texts of `a` and `b`, and the run between them: how many there are for each combination of
+  // theirs, out of how many. False when the count would overflow.
+  static bool sharesOf(std::uint64_t endFragments, const EmptyRun& run, std::uint64_t startFragments,
+                       std::uint64_t& whole) {
+    std::uint64_t product = 0;
+    return !__builtin_mul_overflow(endFragments, run.drawn, &product) &&
+           !__builtin_mul_overflow(product, startFragments, &whole);
+  }
+
+  void adviseAtStart(const SectionClasses& b, const EmptyRun& run) const {
+    std::uint64_t whole = 0;
+    if (!sharesOf(1, run, b.fragments, whole)) return;
+    const std::string where = "au début du texte" + run.when();
+    if (run.sections.empty()) {
+      Tally blanks;
+      for (const auto& [key, c] : b.starts) {
+        if (key.blank != Blank::none) blanks.add(c.count, nullptr, &c);
+      }
+      if (!blanks.empty()) {
+        writer_.emit("blanc " + where +
+                         " : le programme commence déjà chaque texte par une espace ; retirer le blanc au début des "
+                         "fragments de " +
+                         nameOf(b),
+                     {{"", blanks.starts}}, blanks.part, whole);
+      }
+    }
+    Tally signs;
+    Tally smallLetters;
+    std::u32string signList;
+    for (const auto& [key, c] : b.starts) {
+      if (key.shape == StartShape::detachedSign || key.shape == StartShape::spacedSign) {
+        signs.add(c.count * run.meeting, nullptr, &c);
+        if (signList.find(key.sign) == std::u32string::npos) signList += key.sign;
+      }
+      if (key.smallLetter) smallLetters.add(c.count * run.meeting, nullptr, &c);
+    }
+    std::sort(signList.begin(), signList.end(), signOrder);
+    if (!signs.empty()) {
+      writer_.emit("ponctuation " + where + " : des fragments de " + nameOf(b) + " commencent par " +
+                       signsOf(signList) + " ; les réécrire pour que le texte commence par un mot",
+                   startGroups(run, signs.starts), signs.part, whole);
+    }
+    if (!smallLetters.empty()) {
+      const Text content = trimmed(smallLetters.exampleStart->text);
+      const Text word = wordAt(content, pastOpeningMarks(content));
+      writer_.emit("minuscule " + where + " : " + quoted(word) + " commence un texte ; écrire " +
+                       inQuotes(capitalized(word)) + ", une majuscule au début de chaque fragment de " + nameOf(b),
+                   startGroups(run, smallLetters.starts), smallLetters.part, whole);
+    }
+  }
+
+  void adviseAtEnd(std::deque<SectionClasses>& window, const SectionClasses& b) const {
+    // Blanks: a fragment of the last section that ends with one, or is empty.
+    std::vector<const FragmentClass*> blankClasses;
+    std::vector<const FragmentClass*> emptyClasses;
+    std::uint64_t blanks = 0;
+    for (const auto& [key, c] : b.ends) {
+      if (key.shape == EndShape::nothing && key.blank == Blank::none) {
+        emptyClasses.push_back(&c);
+        blanks += c.count;
+      } else if (key.blank != Blank::none) {
+        blankClasses.push_back(&c);
+        blanks += c.count;
+      }
+    }
+    if (blanks != 0) {
+      std::string message = "blanc à la fin du texte : ";
+      if (!blankClasses.empty()) {
+        message += "retirer le blanc à la fin des fragments de " + nameOf(b);
+        if (!emptyClasses.empty()) message += " ; ";
+      }
+      if (!emptyClasses.empty()) {
+        message +=
+            "un fragment vide de la dernière section laisse le texte finir par l'espace que le programme met avant "
+            "lui : le remplacer par des variantes des fragments de la section précédente";
+      }
+      writer_.emit(message, {{"fin de fragment", blankClasses}, {"fragment vide", emptyClasses}}, blanks, b.fragments);
+    }
+
+    // The final sign, of the last section's fragments, or of those before fragments that give nothing.
+    EmptyRun run;
+    const SectionClasses* a = &b;
+    auto before = window.rbegin();
+    while (true) {
+      std::uint64_t whole = 0;
+      if (!sharesOf(a->fragments, run, 1, whole)) return;
+      Tally unfinished;
+      for (const auto& [key, c] : a->ends) {
+        if (key.shape != EndShape::nothing && key.lacksFinalSign) unfinished.add(c.count * run.meeting, &c, nullptr);
+      }
+      if (!unfinished.empty()) {
+        const Text content = trimmed(unfinished.exampleEnd->text);
+        writer_.emit("ponctuation finale manquante à la fin du texte" + run.when() + " : " + quoted(lastToken(content)) +
+                         " finit le texte ; finir les fragments de " + nameOf(*a) +
+                         " par « . », « ! », « ? » ou « … »",
+                     endGroups(unfinished.ends, run), unfinished.part, whole);
+      }
+      if (a->nothing.empty() || run.sections.size() == kLongestEmptyRun || !grow(run, *a)) return;
+      // Sections in the window come in order, each the one before the last one looked at.
+      if (before == window.rend() || before->fragments == 0 || before->number + 1 != a->number) return;
+      a = &*before++;
+    }
+  }
+
+  // What lies inside one section's fragments.
+  void adviseInside(const SectionClasses& s) const {
+    if (!s.spacedSignAfterBlank.empty()) {
+      std::u32string signs = s.insideSigns;
+      std::sort(signs.begin(), signs.end(), signOrder);
+      writer_.emit("signe qui peut partir seul à la ligne dans " + nameOf(s) + " : " + signsOf(signs) +
+                       " après un blanc ordinaire, où une ligne peut se couper ; remplacer ce blanc par " +
+                       std::string(kNoBreakSpaceHint),
+                   {{"", {&s.spacedSignAfterBlank}}}, s.spacedSignAfterBlank.count, s.fragments);
+    }
+    if (!s.guillemetBeforeBlank.empty()) {
+      writer_.emit("guillemet qui peut rester seul en fin de ligne dans " + nameOf(s) +
+                       " : « « » suivi d'un blanc ordinaire, où une ligne peut se couper ; remplacer ce blanc par " +
+                       std::string(kNoBreakSpaceHint),
+                   {{"", {&s.guillemetBeforeBlank}}}, s.guillemetBeforeBlank.count, s.fragments);
+    }
+  }
+
+  // What one side of a joint makes wrong whatever is on the other side: blanks, an elided word.
+  void adviseBlanksNextTo(const SectionClasses& a, const SectionClasses& b) const {
+    const std::string where = "entre " + nameOf(a) + " et " + nameOf(b);
+    const std::uint64_t all = std::uint64_t{a.fragments} * b.fragments;
+
+    // Two blanks: a fragment of a that ends with a blank or is empty, or one of b that starts with one.
+    std::vector<const FragmentClass*> blankEnds;
+    std::vector<const FragmentClass*> emptyEnds;
+    std::vector<const FragmentClass*> blankStarts;
+    std::uint64_t endsWithBlank = 0;
+    std::uint64_t startsWithBlank = 0;
+    bool noBreak = false;
+    for (const auto& [key, c] : a.ends) {
+      const bool empty = key.shape == EndShape::nothing && key.blank == Blank::none;
+      if (empty || key.blank != Blank::none) {
+        (empty ? emptyEnds : blankEnds).push_back(&c);
+        endsWithBlank += c.count;
+        noBreak = noBreak || key.blank == Blank::noBreak;
+      }
+    }
+    for (const auto& [key, c] : b.starts) {
+      if (key.blank != Blank::none) {
+        blankStarts.push_back(&c);
+        startsWithBlank += c.count;
+        noBreak = noBreak || key.blank == Blank::noBreak;
+      }
+    }
+    if (endsWithBlank != 0 || startsWithBlank != 0) {
+      std::string message =
+          "deux blancs de suite " + where + " : le programme met déjà une espace entre deux fragments ; ";
+      if (!blankEnds.empty() || !blankStarts.empty()) {
+        message += noBreak ? "retirer les blancs en trop, espaces insécables comprises" : "retirer les blancs en trop";
+        if (!emptyEnds.empty()) message += " et ";
+      }
+      if (!emptyEnds.empty()) {
+        message +=
+            "remplacer chaque fragment vide par des variantes des fragments voisins, avec et sans ce qui est "
+            "facultatif";
+      }
+      const std::uint64_t clean = (a.fragments - endsWithBlank) * (b.fragments - startsWithBlank);
+      writer_.emit(message,
+                   {{"fin de fragment", blankEnds}, {"fragment vide", emptyEnds}, {"début de fragment", blankStarts}},
+                   all - clean, all);
+    }
+
+    // An elided word at the end of a fragment: the joint's space follows its apostrophe.
+    Tally elided;
+    for (const auto& [key, c] : a.ends) {
+      if (key.shape == EndShape::elided) elided.add(std::uint64_t{c.count} * b.fragments, &c, nullptr, key.ending);
+    }
+    if (!elided.empty()) {
+      const Text end = lastWordOf(*elided.exampleEnd);
+      // A fragment of b whose first word the elided word goes before, for the example.
+      const FragmentClass* start = nullptr;
+      for (const auto& [key, c] : b.starts) {
+        if ((key.faultyAfter & french::bit(elided.ending)) != 0 && (start == nullptr || c.places[0] < start->places[0])) {
+          start = &c;
+        }
+      }
+      const std::string example = start == nullptr ? quoted(end) + " suivi d'un blanc"
+                                                   : quoted(end) + " suivi de " + quoted(firstWordOf(*start)) +
+                                                         " donne " +
+                                                         quoted(std::u32string(end) + U" " + std::u32string(firstWordOf(*start))) +
+                                                         ",";
+      writer_.emit("élision en fin de fragment " + where + " : " + example +
+                       " car le programme met une espace entre deux fragments ; commencer plutôt les fragments de " +
+                       nameOf(b) + " par le mot élidé" +
+                       (start == nullptr ? "" : " (" + quoted(std::u32string(end) + std::u32string(firstWordOf(*start))) + ")"),
+                   {{"", elided.ends}}, elided.part, all);
+    }
+
+  }
+
+  // Signs on either side of a joint that its space leaves detached, or ready to wrap alone.
+  void adviseSignsNextTo(const SectionClasses& a, const SectionClasses& b) const {
+    const std::string where = "entre " + nameOf(a) + " et " + nameOf(b);
+    const std::uint64_t all = std::uint64_t{a.fragments} * b.fragments;
+    Tally detached;
+    Tally spaced;
+    std::u32string detachedSigns;
+    std::u32string spacedSigns;
+    // "…" stands for words left out after a comma: "a, b, …".
+    std::uint64_t commas = 0;
+    for (const auto& [key, c] : a.ends) {
+      if (key.shape == EndShape::other && key.sign == ',') commas += c.count;
+    }
+    for (const auto& [key, c] : b.starts) {
+      if (key.shape == StartShape::detachedSign) {
+        const std::uint64_t ends = key.sign == french::kEllipsis ? a.fragments - commas : a.fragments;
+        if (ends == 0) continue;
+        detached.add(std::uint64_t{c.count} * ends, nullptr, &c);
+        if (detachedSigns.find(key.sign) == std::u32string::npos) detachedSigns += key.sign;
+      } else if (key.shape == StartShape::spacedSign) {
+        spaced.add(std::uint64_t{c.count} * a.fragments, nullptr, &c);
+        if (spacedSigns.find(key.sign) == std::u32string::npos) spacedSigns += key.sign;
+      }
+    }
+    std::sort(detachedSigns.begin(), detachedSigns.end(), signOrder);
+    std::sort(spacedSigns.begin(), spacedSigns.end(), signOrder);
+    if (!detached.empty()) {
+      writer_.emit("ponctuation détachée " + where +
+                       " : le programme met une espace avant chaque fragment, le texte aura donc un blanc avant " +
+                       signsOf(detachedSigns) + " ; finir plutôt les fragments de " + nameOf(a) + " par ce signe",
+                   {{"", detached.starts}}, detached.part, all);
+    }
+    if (!spaced.empty()) {
+      writer_.emit("signe qui peut partir seul à la ligne " + where + " : " + signsOf(spacedSigns) +
+                       " en début de fragment suit l'espace ordinaire que le programme met entre les fragments, où une "
+                       "ligne peut se couper ; finir plutôt les fragments de " +
+                       nameOf(a) + " par ce signe, précédé d'" + std::string(kNoBreakSpaceHint),
+                   {{"", spaced.starts}}, spaced.part, all);
+    }
+
+    // Signs at the end of a that the joint's space leaves alone or detached.
+    Tally guillemets;
+    Tally brackets;
+    std::u32string bracketSigns;
+    for (const auto& [key, c] : a.ends) {
+      if (key.shape == EndShape::guillemet) guillemets.add(std::uint64_t{c.count} * b.fragments, &c, nullptr);
+      if (key.shape == EndShape::openingBracket) {
+        brackets.add(std::uint64_t{c.count} * b.fragments, &c, nullptr);
+        if (bracketSigns.find(key.sign) == std::u32string::npos) bracketSigns += key.sign;
+      }
+    }
+    if (!guillemets.empty()) {
+      writer_.emit("guillemet qui peut rester seul en fin de ligne " + where +
+                       " : « « » en fin de fragment est suivi de l'espace ordinaire que le programme met entre les "
+                       "fragments ; commencer plutôt les fragments de " +
+                       nameOf(b) + " par « « » suivi d'" + std::string(kNoBreakSpaceHint),
+                   {{"", guillemets.ends}}, guillemets.part, all);
+    }
+    if (!brackets.empty()) {
+      std::sort(bracketSigns.begin(), bracketSigns.end());
+      writer_.emit("ponctuation détachée " + where + " : " + signsOf(bracketSigns) +
+                       " en fin de fragment est suivi de l'espace que le programme met entre les fragments, le texte "
+                       "aura donc un blanc après ; commencer plutôt les fragments de " +
+                       nameOf(b) + " par ce signe",
+                   {{"", brackets.ends}}, brackets.part, all);
+    }
+  }
+
+  // What a fragment of `a` and one of `b` make wrong together, with the run of sections that give
+  // nothing between them: elisions, contractions, forms before a vowel, hyphens, capitals.
+  void adviseBetween(const SectionClasses& a, const SectionClasses& b, const EmptyRun& run,
+                     const SectionClasses* next) const {
+    std::uint64_t whole = 0;
+    if (!sharesOf(a.fragments, run, b.fragments, whole)) return;
+    Tally elision;
+    Tally contraction;
+    Tally euphony;
+    Tally hyphen;
+    Tally capitals;
+    for (const auto& [end, e] : a.ends) {
+      if (end.shape == EndShape::nothing) continue;
+      for (const auto& [start, s] : b.starts) {
+        if (start.shape == StartShape::nothing) continue;
+        const std::uint64_t texts = std::uint64_t{e.count} * s.count * run.meeting;
+        if (end.shape == EndShape::word && (start.faultyAfter & french::bit(end.ending)) != 0) {
+          Tally& family = start.contraction                                                     ? contraction
+                          : end.ending == Ending::possessive || end.ending == Ending::beau ? euphony
+                                                                                            : elision;
+          family.add(texts, &e, &s, end.ending);
+        }
+        const bool hyphenAtEnd = end.shape == EndShape::hyphen && !start.conjunction;
+        const bool hyphenAtStart = end.shape == EndShape::word && end.verb && start.subjectAfterHyphen;
+        if (hyphenAtEnd || hyphenAtStart) hyphen.add(texts, &e, &s);
+        if (end.shape == EndShape::fullStop && start.smallLetterWord) capitals.add(texts, &e, &s);
+      }
+    }
+    std::uint64_t wholeWithNext = 0;
+    if (next != nullptr && b.contractionPending() && next->fragments != 0 &&
+        !__builtin_mul_overflow(whole, std::uint64_t{next->fragments}, &wholeWithNext)) {
+      // "de" + "le" + "chat": "le" alone, the next section's first word tells.
+      contraction.part *= next->fragments;
+      for (const auto& [end, e] : a.ends) {
+        if (end.ending != Ending::de && end.ending != Ending::a) continue;
+        if (end.shape != EndShape::word) continue;
+        for (const auto& [start, s] : b.starts) {
+          if (!start.contractionPending) continue;
+          for (const auto& [follower, f] : next->starts) {
+            if (!follower.contractedBefore) continue;
+            contraction.add(std::uint64_t{e.count} * s.count * f.count * run.meeting, &e, &s, end.ending, &f);
+          }
+        }
+      }
+    } else {
+      wholeWithNext = whole;
+    }
+
+    const std::string where = "entre " + nameOf(a) + " et " + nameOf(b) + run.when();
+    const std::vector<LineGroup> empties = emptiesOf(run);
+    const auto pairGroups = [&](const Tally& t) {
+      std::vector<LineGroup> groups{{"fins", t.ends}};
+      for (const LineGroup& g : empties) groups.push_back(g);
+      groups.push_back({"débuts", t.starts});
+      if (!t.nexts.empty()) groups.push_back({"suites", t.nexts});
+      return groups;
+    };
+    // "« de » suivi de « avoir » donne « de avoir » ; écrire « d'avoir »"
+    const auto joined = [&](const Tally& t, const char* family) {
+      const Text end = lastWordOf(*t.exampleEnd);
+      const Text start = firstWordOf(*t.exampleStart);
+      Text follower;
+      std::string shownStart = quoted(start);
+      if (t.exampleNext != nullptr) {
+        follower = firstWordOf(*t.exampleNext);
+        shownStart += " puis de " + quoted(follower);
+      } else if (start == U"le" || start == U"les") {
+        follower = secondWord(trimmed(t.exampleStart->text), start);
+        shownStart = quoted(std::u32string(start) + U" " + std::u32string(follower));
+      }
+      std::u32string together = std::u32string(end) + U" " + std::u32string(start);
+      if (!follower.empty()) together += U" " + std::u32string(follower);
+      return std::string(family) + where + " : " + quoted(end) + " suivi de " + shownStart + " donne " +
+             quoted(together) + " ; écrire " + inQuotes(french::mended(t.ending, end, start, follower)) +
+             " ou réécrire le fragment";
+    };
+    if (!elision.empty()) writer_.emit(joined(elision, "élision manquée "), pairGroups(elision), elision.part, whole);
+    if (!contraction.empty()) {
+      writer_.emit(joined(contraction, "contraction manquée "), pairGroups(contraction), contraction.part,
+                   wholeWithNext);
+    }
+    if (!euphony.empty()) writer_.emit(joined(euphony, "euphonie manquée "), pairGroups(euphony), euphony.part, whole);
+    if (!hyphen.empty()) {
+      // "peut-" and "être", or "dit" and "-il": the hyphen is a character of the word.
+      const std::u32string end(lastWordOf(*hyphen.exampleEnd));
+      const std::u32string start(firstWordOf(*hyphen.exampleStart));
+      writer_.emit("trait d'union détaché " + where + " : " + quoted(end) + " suivi de " + quoted(start) + " donne " +
+                       quoted(end + U" " + start) + " ; écrire " + quoted(end + start) + " ou réécrire le fragment",
+                   pairGroups(hyphen), hyphen.part, whole);
+    }
+    if (run.sections.empty()) adviseSignsNextTo(a, b);
+    if (!capitals.empty()) {
+      const Text content = trimmed(capitals.exampleStart->text);
+      const Text word = wordAt(content, pastOpeningMarks(content));
+      writer_.emit("minuscule après une fin de phrase " + where + " : " +
+                       quoted(lastToken(trimmed(capitals.exampleEnd->text))) + " suivi de " + quoted(word) +
+                       " ; écrire " + inQuotes(capitalized(word)) + " ou finir le fragment sans fin de phrase",
+                   pairGroups(capitals), capitals.part, whole);
+    }
+  }
+
+  static std::vector<LineGroup> emptiesOf(const EmptyRun& run) {
+    if (run.sections.empty()) return {};
+    LineGroup group{"fragments vides", {}};
+    for (const SectionClasses* s : run.sections) group.classes.push_back(&s->nothing);
+    return {group};
+  }
+  // The lines of an advice at the start of the text, and at its end: the fragments, and those that give
+  // nothing in the run, when there is one.
+  static std::vector<LineGroup> startGroups(const EmptyRun& run, const std::vector<const FragmentClass*>& starts) {
+    if (run.sections.empty()) return {{"", starts}};
+    std::vector<LineGroup> groups = emptiesOf(run);
+    groups.push_back({"débuts", starts});
+    return groups;
+  }
+  static std::vector<LineGroup> endGroups(const std::vector<const FragmentClass*>& ends, const EmptyRun& run) {
+    if (run.sections.empty()) return {{"", ends}};
+    std::vector<LineGroup> groups{{"fins", ends}};
+    for (const LineGroup& group : emptiesOf(run)) groups.push_back(group);
+    return groups;
+  }
+
+  // Signs in the order the advice names them: ",", ".", "…", ")", "]", ";", ":", "!", "?", "»".
+  static bool signOrder(char32_t x, char32_t y) {
+    constexpr std::u32string_view kOrder = U",.…)];:!?»([";
+    return kOrder.find(x) < kOrder.find(y);
+  }
+
+  const UsedSections& sections_;
+  const AdviceWriter& writer_;
+};
+
+}  // namespace
+
+void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise) {
+  const UsedSections sections(file);
+  const AdviceWriter writer(sections, advise, textCountOf(sections));
+  const JointRules rules(sections, writer);
+  // The sections before the one advised on, and the one after it: its joints, and the contractions that
+  // the section after it completes ("de" + "le" + "chat"), are read once the next one is classified.
+  std::deque<SectionClasses> window;
+  std::optional<SectionClasses> current;
+  for (std::uint32_t number = 1; number <= sections.count(); ++number) {
+    Needs needs;
+    needs.contractedBefore = current && current->contractionPending();
+    needs.sentenceStarts = (current && current->endsSentences()) ||
+                           std::any_of(window.begin(), window.end(), [](const SectionClasses& s) { return s.endsSentences(); });
+    SectionClasses next = classify(sections, number, needs);
+    if (current) {
+      rules.adviseAround(window, *current, &next);
+      window.push_back(std::move(*current));
+      if (window.size() > kLongestEmptyRun + 1) window.pop_front();
+    }
+    current = std::move(next);
+  }
+  if (current) rules.adviseAround(window, *current, nullptr);
 }
 
 std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional<std::uint64_t> textCount) {
@@ -872,13 +1084,6 @@ std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional
   if (percent < 0.005) return "touche moins de 0,01 % des textes " + fraction;
   if (percent >= 99.995) return "touche plus de 99,99 % des textes " + fraction;
   return "touche " + percentText(percent) + " % des textes " + fraction;
-}
-
-void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise,
-                    std::uint32_t sectionsClassifiedOnTheWalk) {
-  JointAdvisor advisor(file, sectionsClassifiedOnTheWalk);
-  file.walk(advisor);
-  advisor.advise(advise);
 }
 
 }  // namespace jactomat

@@ -10,7 +10,6 @@
 #include "big_count.h"
 #include "finding_log.h"
 #include "core/first_occurrences.h"
-#include "joint_advice.h"
 #include "core/phrase_report.h"
 
 namespace jactomat {
@@ -19,9 +18,6 @@ namespace jactomat {
 struct CheckLimits {
   std::size_t keptPerGenre = FindingLog::kKeptPerGenre;      // findings kept with their message, per genre
   std::size_t namesAtOnce = FirstOccurrences::kDefaultCapacity;  // distinct names told apart in one pass
-  // Sections whose fragments the advice on joints puts in classes during the check's walk; it reads
-  // those of the other sections again.
-  std::uint32_t sectionsClassifiedOnTheWalk = JointAdvisor::kSectionsClassifiedOnTheWalk;
 };
 
 struct CheckResult {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Advice on joints: each small phrase file shows one rule firing at its line with the exact number of texts
-// it touches, or look-alikes that must not fire; then the count arithmetic, --no-advice and the exit status.
+// it touches, or look-alikes that must not fire; then what the lexicon tells, the count arithmetic,
+// --no-advice and the exit status.
 #include "checker/joint_advice.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "checker/french_lexicon.h"
 #include "checker_fixture.h"
 #include "core/text_encoding.h"
 
@@ -56,149 +58,306 @@ struct AdviceCase {
 void PrintTo(const AdviceCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<AdviceCase> kRules = {
-    // Elision: every word that elides before every word that takes elision, counted by classes.
     {"Elision",
      {{"Il faut de", "Rien ne", "Il sait que", "Jusque", "Ce", "Mais ce"},
       {"avoir.", "homme.", "il part.", "à la fin.", "est tout.", "héros.", "onze.", "oui.", "y aller."}},
      {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « avoir » donne « de "
-      "avoir » ; écrire « d'avoir » ou réécrire le fragment (fins : lignes 2, 3, 4 … et 3 autres ; débuts : lignes "
-      "9, 10, 11 … et 3 autres) ; touche 34 textes sur 54"}},
+      "avoir » ; écrire « d'avoir » ou réécrire le fragment (fins : lignes 2, 3, 4 … et 3 autres ; débuts : "
+      "lignes 9, 10, 11 … et 3 autres) ; touche 30 textes sur 54"}},
+    {"ElisionBeforeMuteHFromTheLexicon",
+     {{"Il voit le", "Il voit la"}, {"hameçon.", "halogène.", "huître.", "hache."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « le » suivi de « hameçon » donne « "
+      "le hameçon » ; écrire « l'hameçon » ou réécrire le fragment (fins : lignes 2 et 3 ; débuts : lignes 5, 6 "
+      "et 7) ; touche 6 textes sur 8"}},
     {"ElisionOfCeGivesCet",
      {{"Ce", "Rien"}, {"arbre.", "Pomme."}},
      {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « Ce » suivi de « arbre » donne « Ce "
-      "arbre » ; écrire « Cet arbre » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 5) ; touche 1 texte "
-      "sur 4"}},
+      "arbre » ; écrire « Cet arbre » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 5) ; touche 1 "
+      "texte sur 4"}},
     {"ElisionOfCeBeforeEtre",
      {{"Ce", "Rien"}, {"est fini.", "Pomme."}},
-     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « Ce » suivi de « est » donne « Ce est » "
-      "; écrire « C'est » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 5) ; touche 1 texte sur 4"}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « Ce » suivi de « est » donne « Ce "
+      "est » ; écrire « C'est » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 5) ; touche 1 texte sur "
+      "4"}},
+    {"SiBeforeIl",
+     {{"Il part si", "Il reste si"}, {"il pleut.", "ils veulent.", "elle veut."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « si » suivi de « il » donne « si il "
+      "» ; écrire « s'il » ou réécrire le fragment (fins : lignes 2 et 3 ; débuts : lignes 5 et 6) ; touche 4 "
+      "textes sur 6"}},
+    {"QuelqueBeforeUn",
+     {{"Il voit quelque"}, {"un.", "une.", "chose."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « quelque » suivi de « un » donne « "
+      "quelque un » ; écrire « quelqu'un » ou réécrire le fragment (fins : ligne 2 ; débuts : lignes 4 et 5) ; "
+      "touche 2 textes sur 3"}},
+    {"PresqueBeforeIle",
+     {{"Une presque"}, {"île.", "rien."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « presque » suivi de « île » donne « "
+      "presque île » ; écrire « presqu'île » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 4) ; "
+      "touche 1 texte sur 2"}},
+    {"LorsqueOnlyBeforeIlElleOnUnUneEn",
+     {{"Il part lorsque", "Il rit puisque"}, {"il pleut.", "on chante.", "arrive la nuit."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « lorsque » suivi de « il » donne « "
+      "lorsque il » ; écrire « lorsqu'il » ou réécrire le fragment (fins : lignes 2 et 3 ; débuts : lignes 5 et "
+      "6) ; touche 4 textes sur 6"}},
+    {"DuAndAuBeforeAVowel",
+     {{"Le chant du", "Il pense au"}, {"homme.", "arbre.", "hêtre."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « du » suivi de « homme » donne « du "
+      "homme » ; écrire « de l'homme » ou réécrire le fragment (fins : lignes 2 et 3 ; débuts : lignes 5 et 6) ; "
+      "touche 4 textes sur 6"}},
     {"AlreadyElidedEnd",
      {{"Voici l'", "Il sait qu’", "Rien"}, {"avenir.", "école."}},
      {"2: conseil : élision en fin de fragment entre « Section 1 » et « Section 2 » : « l' » suivi de « avenir » "
-      "donne « l' avenir », car le programme met une espace entre deux fragments ; commencer plutôt les fragments de "
-      "« Section 2 » par le mot élidé (« l'avenir ») (lignes 2 et 3) ; touche 4 textes sur 6"}},
+      "donne « l' avenir », car le programme met une espace entre deux fragments ; commencer plutôt les "
+      "fragments de « Section 2 » par le mot élidé (« l'avenir ») (lignes 2 et 3) ; touche 4 textes sur 6"}},
+    {"ElidedEndBeforeAWordThatTakesNone",
+     {{"Voici l'"}, {"de la chance.", "hasard."}},
+     {"2: conseil : élision en fin de fragment entre « Section 1 » et « Section 2 » : « l' » suivi d'un blanc "
+      "car le programme met une espace entre deux fragments ; commencer plutôt les fragments de « Section 2 » "
+      "par le mot élidé (ligne 2) ; touche 2 textes sur 2"}},
     {"Contraction",
      {{"Il parle de", "Il pense à", "Il pense.", "Il dit"}, {"le chat.", "les chiens.", "la vie.", "Lesquels."}},
-     {"2: conseil : contraction manquée entre « Section 1 » et « Section 2 » : « de » suivi de « le » donne « de le "
-      "» ; écrire « du » ou réécrire le fragment (sauf devant un verbe : « de le faire » est juste) (fins : lignes 2 "
-      "et 3 ; débuts : lignes 7 et 8) ; touche 4 textes sur 16",
-      "4: conseil : minuscule après une fin de phrase entre « Section 1 » et « Section 2 » : « pense. » suivi de « le "
-      "» ; écrire « Le » ou finir le fragment sans fin de phrase (fins : ligne 4 ; débuts : lignes 7, 8 et 9) ; "
-      "touche 3 textes sur 16"}},
+     {"2: conseil : contraction manquée entre « Section 1 » et « Section 2 » : « de » suivi de « le chat » donne "
+      "« de le chat » ; écrire « du chat » ou réécrire le fragment (fins : lignes 2 et 3 ; débuts : lignes 7, 8 "
+      "et 10) ; touche 6 textes sur 16",
+      "4: conseil : minuscule après une fin de phrase entre « Section 1 » et « Section 2 » : « pense. » suivi de "
+      "« le » ; écrire « Le » ou finir le fragment sans fin de phrase (fins : ligne 4 ; débuts : lignes 7, 8 et "
+      "9) ; touche 3 textes sur 16"}},
     {"ContractionInCapitals",
      {{"À"}, {"les autres.", "Nous."}},
-     {"2: conseil : contraction manquée entre « Section 1 » et « Section 2 » : « À » suivi de « les » donne « À les "
-      "» ; écrire « Aux » ou réécrire le fragment (sauf devant un verbe : « de le faire » est juste) (fins : ligne 2 ; "
-      "débuts : ligne 4) ; touche 1 texte sur 2"}},
-    // Blanks: the program already puts one space before every fragment.
+     {"2: conseil : contraction manquée entre « Section 1 » et « Section 2 » : « À » suivi de « les autres » "
+      "donne « À les autres » ; écrire « Aux autres » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne "
+      "4) ; touche 1 texte sur 2"}},
+    {"ContractionBeforeLequel",
+     {{"Voilà le livre de", "Voici l'ami à"}, {"lequel je pense.", "lesquels il parle.", "laquelle."}},
+     {"2: conseil : contraction manquée entre « Section 1 » et « Section 2 » : « de » suivi de « lequel » donne "
+      "« de lequel » ; écrire « duquel » ou réécrire le fragment (fins : lignes 2 et 3 ; débuts : lignes 5 et 6) "
+      "; touche 4 textes sur 6"}},
+    {"ContractionTheNextSectionTells",
+     {{"Il parle de"}, {"le", "les"}, {"chat.", "garder.", "Corbusier."}},
+     {"2: conseil : contraction manquée entre « Section 1 » et « Section 2 » : « de » suivi de « le » puis de « "
+      "chat » donne « de le chat » ; écrire « du chat » ou réécrire le fragment (fins : ligne 2 ; débuts : "
+      "lignes 4 et 5 ; suites : ligne 7) ; touche 2 textes sur 6"}},
+    {"MaTaSaBeforeAVowel",
+     {{"Il voit ma", "Il voit sa"}, {"amie.", "hache.", "ou la tienne."}},
+     {"2: conseil : euphonie manquée entre « Section 1 » et « Section 2 » : « ma » suivi de « amie » donne « ma "
+      "amie » ; écrire « mon amie » ou réécrire le fragment (fins : lignes 2 et 3 ; débuts : ligne 5) ; touche 2 "
+      "textes sur 6"}},
+    {"BelNouvelVieilBeforeAMasculineNoun",
+     {{"Un beau", "Un vieux"}, {"arbre.", "amis.", "hêtre."}},
+     {"2: conseil : euphonie manquée entre « Section 1 » et « Section 2 » : « beau » suivi de « arbre » donne « "
+      "beau arbre » ; écrire « bel arbre » ou réécrire le fragment (fins : lignes 2 et 3 ; débuts : ligne 5) ; "
+      "touche 2 textes sur 6"}},
     {"TwoBlanksAtAJoint",
      {{"Il dit ", "Il pense", "Il rit", ""}, {" oui.", "non.", "si."}},
      {"2: conseil : deux blancs de suite entre « Section 1 » et « Section 2 » : le programme met déjà une espace "
       "entre deux fragments ; retirer les blancs en trop et remplacer chaque fragment vide par des variantes des "
-      "fragments voisins, avec et sans ce qui est facultatif (fin de fragment : ligne 2 ; fragment vide : ligne 5 ; "
-      "début de fragment : ligne 7) ; touche 8 textes sur 12"}},
+      "fragments voisins, avec et sans ce qui est facultatif (fin de fragment : ligne 2 ; fragment vide : ligne "
+      "5 ; début de fragment : ligne 7) ; touche 8 textes sur 12",
+      "5: conseil : minuscule au début du texte quand « Section 1 » donne un fragment vide : « oui » commence un "
+      "texte ; écrire « Oui », une majuscule au début de chaque fragment de « Section 2 » (fragments vides : "
+      "ligne 5 ; débuts : lignes 7, 8 et 9) ; touche 3 textes sur 12"}},
+    {"NoBreakSpaceAtAnEdge",
+     {{"Il dit\u00A0", "Il pense"}, {"oui.", "\u00A0non."}},
+     {"2: conseil : deux blancs de suite entre « Section 1 » et « Section 2 » : le programme met déjà une espace "
+      "entre deux fragments ; retirer les blancs en trop, espaces insécables comprises (fin de fragment : ligne "
+      "2 ; début de fragment : ligne 6) ; touche 3 textes sur 4"}},
     {"BlankAtTheStartOfTheText",
      {{" Oui.", "Non.", "Si."}},
-     {"2: conseil : blanc au début du texte : le programme commence déjà chaque texte par une espace ; retirer le "
-      "blanc au début des fragments de « Section 1 » (ligne 2) ; touche 1 texte sur 3"}},
+     {"2: conseil : blanc au début du texte : le programme commence déjà chaque texte par une espace ; retirer "
+      "le blanc au début des fragments de « Section 1 » (ligne 2) ; touche 1 texte sur 3"}},
     {"BlankAtTheEndOfTheText",
      {{"Il dit", "Elle dit"}, {"Oui. ", "", "Non."}},
-     {"5: conseil : blanc à la fin du texte : retirer le blanc à la fin des fragments de « Section 2 » ; un fragment "
-      "vide de la dernière section laisse le texte finir par l'espace que le programme met avant lui : le remplacer "
-      "par des variantes des fragments de la section précédente (fin de fragment : ligne 5 ; fragment vide : ligne 6) "
-      "; touche 4 textes sur 6"}},
+     {"5: conseil : blanc à la fin du texte : retirer le blanc à la fin des fragments de « Section 2 » ; un "
+      "fragment vide de la dernière section laisse le texte finir par l'espace que le programme met avant lui : "
+      "le remplacer par des variantes des fragments de la section précédente (fin de fragment : ligne 5 ; "
+      "fragment vide : ligne 6) ; touche 4 textes sur 6",
+      "2: conseil : ponctuation finale manquante à la fin du texte quand « Section 2 » donne un fragment vide : "
+      "« dit » finit le texte ; finir les fragments de « Section 1 » par « . », « ! », « ? » ou « … » (fins : "
+      "lignes 2 et 3 ; fragments vides : ligne 6) ; touche 2 textes sur 6"}},
     {"FragmentOfBlanksOnly",
      {{"Il dit"}, {"  ", "Oui."}},
      {"4: conseil : deux blancs de suite entre « Section 1 » et « Section 2 » : le programme met déjà une espace "
       "entre deux fragments ; retirer les blancs en trop (début de fragment : ligne 4) ; touche 1 texte sur 2",
       "4: conseil : blanc à la fin du texte : retirer le blanc à la fin des fragments de « Section 2 » (fin de "
-      "fragment : ligne 4) ; touche 1 texte sur 2"}},
-    // Signs: "," and "." come right after a word; ";", ":", "!", "?", "»" after a no-break space.
+      "fragment : ligne 4) ; touche 1 texte sur 2",
+      "2: conseil : ponctuation finale manquante à la fin du texte quand « Section 2 » donne un fragment vide : "
+      "« dit » finit le texte ; finir les fragments de « Section 1 » par « . », « ! », « ? » ou « … » (fins : "
+      "ligne 2 ; fragments vides : ligne 4) ; touche 1 texte sur 2"}},
+    {"FaultBehindAnEmptyFragment",
+     {{"Il faut de"}, {"", "bien"}, {"avoir."}},
+     {"4: conseil : deux blancs de suite entre « Section 2 » et « Section 3 » : le programme met déjà une espace "
+      "entre deux fragments ; remplacer chaque fragment vide par des variantes des fragments voisins, avec et "
+      "sans ce qui est facultatif (fragment vide : ligne 4) ; touche 1 texte sur 2",
+      "2: conseil : élision manquée entre « Section 1 » et « Section 3 » quand « Section 2 » donne un fragment "
+      "vide : « de » suivi de « avoir » donne « de avoir » ; écrire « d'avoir » ou réécrire le fragment (fins : "
+      "ligne 2 ; fragments vides : ligne 4 ; débuts : ligne 7) ; touche 1 texte sur 2"}},
+    {"FaultsBehindEmptyFragmentsAtTheStart",
+     {{"", "Alors"}, {"", "donc"}, {"il part."}},
+     {"2: conseil : deux blancs de suite entre « Section 1 » et « Section 2 » : le programme met déjà une espace "
+      "entre deux fragments ; remplacer chaque fragment vide par des variantes des fragments voisins, avec et "
+      "sans ce qui est facultatif (fragment vide : ligne 2) ; touche 2 textes sur 4",
+      "2: conseil : minuscule au début du texte quand « Section 1 » donne un fragment vide : « donc » commence "
+      "un texte ; écrire « Donc », une majuscule au début de chaque fragment de « Section 2 » (fragments vides : "
+      "ligne 2 ; débuts : ligne 6) ; touche 1 texte sur 4",
+      "5: conseil : deux blancs de suite entre « Section 2 » et « Section 3 » : le programme met déjà une espace "
+      "entre deux fragments ; remplacer chaque fragment vide par des variantes des fragments voisins, avec et "
+      "sans ce qui est facultatif (fragment vide : ligne 5) ; touche 2 textes sur 4",
+      "2: conseil : minuscule au début du texte quand « Section 1 » et « Section 2 » donnent des fragments vides "
+      ": « il » commence un texte ; écrire « Il », une majuscule au début de chaque fragment de « Section 3 » "
+      "(fragments vides : lignes 2 et 5 ; débuts : ligne 8) ; touche 1 texte sur 4"}},
     {"DetachedSignAtAJoint",
      {{"Oui", "Non"}, {", dit-il.", "… dit-il.", "dit-il."}},
-     {"5: conseil : ponctuation détachée entre « Section 1 » et « Section 2 » : le programme met une espace avant "
-      "chaque fragment, le texte aura donc un blanc avant « , » et « … » ; finir plutôt les fragments de « Section 1 "
-      "» par ce signe (lignes 5 et 6) ; touche 4 textes sur 6"}},
+     {"5: conseil : ponctuation détachée entre « Section 1 » et « Section 2 » : le programme met une espace "
+      "avant chaque fragment, le texte aura donc un blanc avant « , » et « … » ; finir plutôt les fragments de « "
+      "Section 1 » par ce signe (lignes 5 et 6) ; touche 4 textes sur 6"}},
+    {"EllipsisIsRightAfterAComma",
+     {{"Il voit a, b,", "Il voit"}, {"… et c."}},
+     {"5: conseil : ponctuation détachée entre « Section 1 » et « Section 2 » : le programme met une espace "
+      "avant chaque fragment, le texte aura donc un blanc avant « … » ; finir plutôt les fragments de « Section "
+      "1 » par ce signe (ligne 5) ; touche 1 texte sur 2"}},
+    {"BracketsAtAJoint",
+     {{"Il dit (", "Il dit"}, {"oui).", ") non."}},
+     {"6: conseil : ponctuation détachée entre « Section 1 » et « Section 2 » : le programme met une espace "
+      "avant chaque fragment, le texte aura donc un blanc avant « ) » ; finir plutôt les fragments de « Section "
+      "1 » par ce signe (ligne 6) ; touche 2 textes sur 4",
+      "2: conseil : ponctuation détachée entre « Section 1 » et « Section 2 » : « ( » en fin de fragment est "
+      "suivi de l'espace que le programme met entre les fragments, le texte aura donc un blanc après ; commencer "
+      "plutôt les fragments de « Section 2 » par ce signe (ligne 2) ; touche 2 textes sur 4"}},
+    {"HyphenAtAJoint",
+     {{"Il est peut-", "Dit", "Il vient"}, {"être là.", "-il.", "et pars."}},
+     {"2: conseil : trait d'union détaché entre « Section 1 » et « Section 2 » : « peut- » suivi de « être » "
+      "donne « peut- être » ; écrire « peut-être » ou réécrire le fragment (fins : lignes 2, 3 et 4 ; débuts : "
+      "lignes 6 et 7) ; touche 4 textes sur 9"}},
     {"SpacedSignAtAJoint",
      {{"Oui", "Non"}, {"! Dit-il.", "? Dit-il.", "Dit-il."}},
-     {"5: conseil : signe qui peut partir seul à la ligne entre « Section 1 » et « Section 2 » : « ! » et « ? » en "
-      "début de fragment suit l'espace ordinaire que le programme met entre les fragments, où une ligne peut se couper "
-      "; finir plutôt les fragments de « Section 1 » par ce signe, précédé d'une espace insécable (U+00A0) (lignes 5 et "
-      "6) ; touche 4 textes sur 6"}},
+     {"5: conseil : signe qui peut partir seul à la ligne entre « Section 1 » et « Section 2 » : « ! » et « ? » "
+      "en début de fragment suit l'espace ordinaire que le programme met entre les fragments, où une ligne peut "
+      "se couper ; finir plutôt les fragments de « Section 1 » par ce signe, précédé d'une espace insécable "
+      "(U+00A0) (lignes 5 et 6) ; touche 4 textes sur 6"}},
     {"SignsAfterAnOrdinaryBlank",
      {{"Vraiment ?", "Il dit « oui ».", "Bref ; voilà.", "Enfin."}},
-     {"2: conseil : signe qui peut partir seul à la ligne dans « Section 1 » : « ; », « ? » et « » » après un blanc "
-      "ordinaire, où une ligne peut se couper ; remplacer ce blanc par une espace insécable (U+00A0) (lignes 2, 3 et 4) "
-      "; touche 3 textes sur 4",
+     {"2: conseil : signe qui peut partir seul à la ligne dans « Section 1 » : « ; », « ? » et « » » après un "
+      "blanc ordinaire, où une ligne peut se couper ; remplacer ce blanc par une espace insécable (U+00A0) "
+      "(lignes 2, 3 et 4) ; touche 3 textes sur 4",
       "3: conseil : guillemet qui peut rester seul en fin de ligne dans « Section 1 » : « « » suivi d'un blanc "
-      "ordinaire, où une ligne peut se couper ; remplacer ce blanc par une espace insécable (U+00A0) (ligne 3) ; touche "
-      "1 texte sur 4"}},
+      "ordinaire, où une ligne peut se couper ; remplacer ce blanc par une espace insécable (U+00A0) (ligne 3) ; "
+      "touche 1 texte sur 4"}},
     {"GuillemetAtTheEndOfAFragment",
      {{"Il dit «", "Il dit"}, {"oui ».", "Non."}},
-     {"2: conseil : guillemet qui peut rester seul en fin de ligne entre « Section 1 » et « Section 2 » : « « » en fin "
-      "de fragment est suivi de l'espace ordinaire que le programme met entre les fragments ; commencer plutôt les "
-      "fragments de « Section 2 » par « « » suivi d'une espace insécable (U+00A0) (ligne 2) ; touche 2 textes sur 4",
-      "5: conseil : signe qui peut partir seul à la ligne dans « Section 2 » : « » » après un blanc ordinaire, où une "
-      "ligne peut se couper ; remplacer ce blanc par une espace insécable (U+00A0) (ligne 5) ; touche 2 textes sur 4"}},
+     {"2: conseil : guillemet qui peut rester seul en fin de ligne entre « Section 1 » et « Section 2 » : « « » "
+      "en fin de fragment est suivi de l'espace ordinaire que le programme met entre les fragments ; commencer "
+      "plutôt les fragments de « Section 2 » par « « » suivi d'une espace insécable (U+00A0) (ligne 2) ; touche "
+      "2 textes sur 4",
+      "5: conseil : signe qui peut partir seul à la ligne dans « Section 2 » : « » » après un blanc ordinaire, "
+      "où une ligne peut se couper ; remplacer ce blanc par une espace insécable (U+00A0) (ligne 5) ; touche 2 "
+      "textes sur 4"}},
     {"PunctuationAtTheStartOfTheText",
      {{", bref.", "; bref.", "Bref."}},
-     {"2: conseil : ponctuation au début du texte : des fragments de « Section 1 » commencent par « , » et « ; » ; les "
-      "réécrire pour que le texte commence par un mot (lignes 2 et 3) ; touche 2 textes sur 3"}},
-    // Capitals and final punctuation.
+     {"2: conseil : ponctuation au début du texte : des fragments de « Section 1 » commencent par « , » et « ; » "
+      "; les réécrire pour que le texte commence par un mot (lignes 2 et 3) ; touche 2 textes sur 3"}},
     {"SmallLetterAtTheStartOfTheText",
      {{"(bonjour), dit-il.", "Salut.", "élan."}},
-     {"2: conseil : minuscule au début du texte : « bonjour » commence un texte ; écrire « Bonjour », une majuscule "
-      "au début de chaque fragment de « Section 1 » (lignes 2 et 4) ; touche 2 textes sur 3"}},
+     {"2: conseil : minuscule au début du texte : « bonjour » commence un texte ; écrire « Bonjour », une "
+      "majuscule au début de chaque fragment de « Section 1 » (lignes 2 et 4) ; touche 2 textes sur 3"}},
     {"SmallLetterAfterAFullStop",
      {{"Il part.", "Il part…", "Il part"}, {"puis revient.", "Puis revient."}},
-     {"2: conseil : minuscule après une fin de phrase entre « Section 1 » et « Section 2 » : « part. » suivi de « "
-      "puis » ; écrire « Puis » ou finir le fragment sans fin de phrase (fins : lignes 2 et 3 ; débuts : ligne 6) ; "
-      "touche 2 textes sur 6"}},
+     {"2: conseil : minuscule après une fin de phrase entre « Section 1 » et « Section 2 » : « part. » suivi de "
+      "« puis » ; écrire « Puis » ou finir le fragment sans fin de phrase (fins : ligne 2 ; débuts : ligne 6) ; "
+      "touche 1 texte sur 6"}},
     {"NoFinalPunctuation",
      {{"Il dit", "Elle dit"}, {"oui", "non,", "voilà l'", "«\u00A0non\u00A0!\u00A0»", "Fin."}},
-     {"5: conseil : ponctuation finale manquante à la fin du texte : « oui » finit le texte ; finir les fragments de « "
-      "Section 2 » par « . », « ! », « ? » ou « … » (lignes 5, 6 et 7) ; touche 6 textes sur 10"}},
+     {"5: conseil : ponctuation finale manquante à la fin du texte : « oui » finit le texte ; finir les "
+      "fragments de « Section 2 » par « . », « ! », « ? » ou « … » (lignes 5, 6 et 7) ; touche 6 textes sur 10"}},
 };
 
+// Correct French, and what looks like the faults above without being one: no advice.
 const std::vector<AdviceCase> kLookAlikes = {
-    {"AspiratedH", {{"Il parle de", "Il parle du"}, {"héros.", "hasard.", "haricots.", "haut-parleur.", "Hongrie."}}, {}},
+    {"AspiratedH",
+     {{"Il parle de", "Il parle du", "Il voit le"},
+      {"héros.", "hasard.", "haricots.", "haut-parleur.", "halle.", "harem.", "hobby.", "horde.", "hourra.",
+       "hussard.", "héraut.", "hulotte."}},
+     {}},
+    {"AspiratedHInConjugatedForms",
+     {{"Je", "Il le"}, {"hâtai.", "hèle.", "hennit."}},
+     {}},
+    {"VowelsThatTakeNoElision",
+     {{"Il dit le", "Il lit la"}, {"onze.", "oui.", "une du jour.", "ou rien.", "un."}},
+     {}},
+    {"Names",
+     {{"Il lit le", "Il vient de", "Il lit la"}, {"Horla.", "Hoyle.", "Hambourg.", "Actions.", "UNIX.", "A."}},
+     {}},
     {"WordsEndingLikeOnesThatElide",
      {{"Le monde", "Elle", "Dis-le", "Presque", "Quelque", "Et de,", "Il dit «\u00A0de\u00A0»"},
       {"avoir.", "à eux.", "entier."}},
      {}},
-    {"CeBeforeA", {{"Ce", "Voilà ce"}, {"à quoi je pense."}}, {}},
-    {"NoElisionBeforeOnzeOuiOrAConsonant", {{"Le", "La", "Que"}, {"onze.", "oui.", "yaourt.", "lion."}}, {}},
-    {"RightContractions", {{"Il parle de", "Il pense à"}, {"la vie.", "l'art.", "leurs amis.", "lesquels."}}, {}},
+    {"CeBeforeAOrEn",
+     {{"Ce", "Voilà ce"}, {"à quoi je pense.", "en quoi je crois."}},
+     {}},
+    {"NoElisionBeforeAConsonant",
+     {{"Le", "La", "Que"}, {"yaourt.", "lion."}},
+     {}},
+    {"RightContractions",
+     {{"Il tente de", "Il pense à"},
+      {"le garder.", "les mettre.", "Le Corbusier.", "les lui donner.", "le leur dire.", "les en priver.",
+       "les y mettre.", "la vie.", "l'art.", "leurs amis.", "laquelle."}},
+     {}},
+    {"RightFormsBeforeAVowel",
+     {{"Ce qui est beau", "Il part à nouveau", "De vieux"}, {"est rare.", "un jour.", "amis."}},
+     {}},
+    {"PossessiveBeforeAnAspiratedHOrAConjunction",
+     {{"Il voit sa"}, {"hache.", "ou la mienne."}},
+     {}},
+    {"DuBeforeAVerb",
+     {{"Il aurait du"}, {"être là.", "aller."}},
+     {}},
     {"CapitalsAfterFullStops",
      {{"Il part.", "Il part\u00A0!", "Des pommes, etc.", "Il a dit «\u00A0non\u00A0!\u00A0»", "Et alors…"},
       {"Alors.", "«\u00A0Oui\u00A0», dit-il.", "Élan.", "3 fois."}},
      {}},
-    {"SmallLetterAfterNoFullStop", {{"Chef,", "Il dit\u00A0:", "Il dit"}, {"la suite.", "en effet."}}, {}},
+    {"SmallLettersAfterSentenceEndsThatAllowThem",
+     {{"Ah\u00A0!", "Il hésita…", "Viendras-tu\u00A0?", "Voir cf.", "Voir p. ex.", "Soit c.-à-d.", "Voir chap.",
+      "Il y a 1.", "Voir M."},
+      {"mon ami.", "puis partit.", "demanda-t-il."}},
+     {}},
+    {"SmallLettersAfterAFullStopThatStartNames",
+     {{"Il part."}, {"périphérique est un nom.", "recode(1) convertit.", "dquilt pop."}},
+     {}},
+    {"SmallLetterAfterNoFullStop",
+     {{"Chef,", "Il dit\u00A0:", "Il dit"}, {"la suite.", "en effet."}},
+     {}},
     {"NoBreakSpacesAndSignsWithoutBlanks",
-     {{"Enfin\u00A0!", "«\u00A0Oui\u00A0»", "Il est 10:30", "Quoi\u00A0?", "Bref\u00A0;"}, {"Voilà.", "C'est tout\u00A0!"}},
+     {{"Enfin\u00A0!", "«\u00A0Oui\u00A0»", "Il est 10:30", "Quoi\u00A0?", "Bref\u00A0;"},
+      {"Voilà.", "C'est tout\u00A0!"}},
+     {}},
+    {"SignsThatAreNotPunctuation",
+     {{"Tapez", "Le terme"}, {"./configure pour tout.", "?name ou ?= suffit.", ".bak aussi."}},
+     {}},
+    {"HyphenBeforeAConjunction",
+     {{"Les pré-"}, {"et post-conditions."}},
+     {}},
+    {"OptionsAfterAWord",
+     {{"Voir", "Tapez ls", "Utilisez"}, {"-a pour tout.", "-la.", "-D.", "-y."}},
      {}},
     {"FinalPunctuationBehindClosingMarks",
      {{"Il dit"}, {"«\u00A0non\u00A0!\u00A0»", "(voir plus haut.)", "«\u00A0Fin.\u00A0»"}},
      {}},
-    {"ElisionBeforeTheNextFragmentIsKept", {{"Voici"}, {"l'avenir.", "qu'il part.", "l’École."}}, {}},
+    {"ElisionBeforeTheNextFragmentIsKept",
+     {{"Voici"}, {"l'avenir.", "qu'il part.", "l’École."}},
+     {}},
+    {"WordsThatAreNamesOfCommands",
+     {{"Il parle de", "Il dit que"}, {"ext3.", "Aptitude::Cmd.", "unstable.", "umask.", "i18n."}},
+     {}},
 };
 
 class JointAdvice : public CheckerFixture, public ::testing::WithParamInterface<AdviceCase> {};
 
-// Every advice line of the file, in order, and nothing else: advice never changes the exit status. The
-// same whether the fragments are put in their classes as the check's walk passes them or read again
-// afterwards, for all sections or some.
+// Every advice line of the file, in order, and nothing else: advice never changes the exit status.
 TEST_P(JointAdvice, IsGivenAtItsLineWithItsCount) {
   const AdviceCase& c = GetParam();
   write(phraseFile(c.sections));
-  for (const std::uint32_t classifiedOnTheWalk : {CheckLimits{}.sectionsClassifiedOnTheWalk, 1u, 0u}) {
-    limits_.sectionsClassifiedOnTheWalk = classifiedOnTheWalk;
-    const CommandRun result = run({});
-    EXPECT_EQ(adviceLines(result.out), c.expected) << "sections classified on the walk: " << classifiedOnTheWalk
-                                                   << "\n"
-                                                   << result.out;
-    EXPECT_EQ(result.status, 0) << result.out;
-  }
+  const CommandRun result = run({});
+  EXPECT_EQ(adviceLines(result.out), c.expected) << result.out;
+  EXPECT_EQ(result.status, 0) << result.out;
 }
 
 std::string caseName(const ::testing::TestParamInfo<AdviceCase>& info) { return info.param.name; }
@@ -237,6 +396,44 @@ TEST_F(CheckerFixture, AdvicePointsAtLinesInFileOrder) {
                  "fragments de « Section 4 » par « . », « ! », « ? » ou « … » (ligne 10) ; touche 3 textes sur 3"}))
       << result.out;
   EXPECT_EQ(result.status, 1) << "the section without p1 is a problem";
+}
+
+// The table drawn from Grammalecte's lexicon at build time answers as the lexicon does.
+TEST(FrenchLexicon, TellsWhatTheRulesNeed) {
+  using namespace french;
+  struct Case {
+    const char* form;
+    WordFacts present;
+    WordFacts absent;
+  };
+  const Case cases[] = {
+      {"hache", kKnown | kNoElision | kNounOrAdjective, kMuteH},
+      {"hâtai", kKnown | kNoElision | kVerb | kPersonalVerb, kMuteH},
+      {"homme", kKnown | kMuteH | kNounOrAdjective | kMasculine | kMasculineSingular | kSingularNoun, kNoElision},
+      {"huître", kKnown | kMuteH, kNoElision | kMasculine},
+      {"onze", kKnown | kNoElision, 0},
+      {"arbre", kKnown | kMasculineSingular | kSingularNoun, kVerb | kGrammatical},
+      {"amis", kKnown | kMasculine, kMasculineSingular | kSingularNoun},
+      {"est", kKnown | kFiniteEtre | kPersonalVerb | kVerb, 0},
+      {"garder", kKnown | kVerb, kPersonalVerb | kNounOrAdjective},
+      {"lui", kKnown | kPreverbalPronoun | kGrammatical, 0},
+      {"il", kKnown | kSubjectPronoun | kGrammatical, kNounOrAdjective},
+      {"ou", kKnown | kConjunctionOnly, 0},
+      {"or", kKnown | kNounOrAdjective, kConjunctionOnly},
+      {"etc", kKnown | kAbbreviation, 0},
+      {"ex", kKnown | kAbbreviation, 0},
+      {"Mme", kKnown | kAbbreviation, 0},
+      {"peut", kKnown | kCompoundHead | kVerb, 0},
+      {"aujourd’hui", kKnown, 0},
+      {"Hambourg", kKnown | kNoElision, 0},
+      {"zzyzx", 0, kKnown},
+      {"", 0, kKnown},
+  };
+  for (const Case& c : cases) {
+    const WordFacts facts = lexiconFacts(c.form);
+    EXPECT_EQ(facts & c.present, c.present) << c.form << ": " << std::hex << facts;
+    EXPECT_EQ(facts & c.absent, 0u) << c.form << ": " << std::hex << facts;
+  }
 }
 
 TEST(DescribeShare, CountsOrPercentages) {
