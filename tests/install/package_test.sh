@@ -28,7 +28,8 @@ done
 
 # The source package: native, unpacks, and needs only what the install script installs.
 grep -qx 'Format: 3.0 (native)' "$dsc" || fail "the source package's format: $(grep '^Format' "$dsc")"
-dpkg-source -x "$dsc" "$work/unpacked-source" >/dev/null || fail "the source package does not unpack"
+dpkg-source -x "$dsc" "$work/unpacked-source" >"$work/source.log" 2>&1 ||
+  { cat "$work/source.log" >&2; fail "the source package does not unpack"; }
 cmp -s "$top/debian/control" "$work/unpacked-source/debian/control" || fail "the source package's debian/control differs"
 installed=$(sed -n '/^packages=(/,/^)/p' "$top/scripts/install-deps" | grep -v '^ *#' | tr ' ' '\n' | grep -E '^[a-z0-9]')
 build_depends=$(sed -n 's/^Build-Depends: //p' "$dsc" | tr ',' '\n' | sed 's/[(<\[].*//; s/ //g' | grep .)
@@ -53,7 +54,7 @@ depends=$(field Depends | tr -d ' ' | tr ',' '\n' | sed 's/(.*//')
 # Debian 13 names the libraries built for 64-bit time with a t64 suffix.
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libfontconfig1 \
   qt6-qpa-plugins qt6-wayland qt6-translations-l10n fonts-comic-neue fonts-liberation; do
-  grep -Eqx "$needed(t64)?" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
+  grep -Eqx "$(sed 's/[+.]/\\&/g' <<<"$needed")(t64)?" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
 done
 description=$(field Description)
 [ "$(head -n 1 <<<"$description")" = "random text generator fed by your own phrase file, in French" ] ||
@@ -88,13 +89,16 @@ cmp -s "$top/debian/copyright" "$work/unpacked/usr/share/doc/jactomat/copyright"
 for binary in usr/games/jactomat usr/games/jactomat-check; do
   elf="$work/unpacked/$binary"
   if readelf -S "$elf" | grep -E '\.(symtab|debug_)'; then fail "$binary is not stripped"; fi
+  readelf -h "$elf" >"$work/header"
   readelf -d "$elf" >"$work/dynamic"
+  readelf -lW "$elf" >"$work/segments"
+  readelf --dyn-syms -W "$elf" >"$work/symbols"
   if grep -E 'RPATH|RUNPATH' "$work/dynamic"; then fail "$binary has a library search path"; fi
-  readelf -h "$elf" | grep -q 'Type: *DYN' && grep -q 'FLAGS_1.*PIE' "$work/dynamic" || fail "$binary is not PIE"
-  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$binary has no RELRO"
+  grep -q 'Type: *DYN' "$work/header" && grep -q 'FLAGS_1.*PIE' "$work/dynamic" || fail "$binary is not PIE"
+  grep -q GNU_RELRO "$work/segments" || fail "$binary has no RELRO"
   grep -Eq 'BIND_NOW|FLAGS_1.* NOW' "$work/dynamic" || fail "$binary is not bound at start (BIND_NOW)"
-  readelf --dyn-syms -W "$elf" | grep -q '__stack_chk_fail' || fail "$binary has no stack protector"
-  readelf --dyn-syms -W "$elf" | grep -q '__[a-z]*_chk@' || fail "$binary uses no fortified function"
+  grep -q '__stack_chk_fail' "$work/symbols" || fail "$binary has no stack protector"
+  grep -q '__[a-z]*_chk@' "$work/symbols" || fail "$binary uses no fortified function"
 done
 
 # Lintian, pedantic, on the binary package, the source package and the upload: no error, no warning.
@@ -146,4 +150,4 @@ dpkg --root="$root" --log=/dev/null --purge jactomat >"$work/dpkg.txt" 2>&1 || {
 [ ! -e "$root/usr/games/jactomat" ] && [ ! -e "$root/usr/share/jactomat" ] || fail "the package's files are still there"
 [ -f "$home/Jactomat/jactomat.ini" ] && [ "$(cat "$home/Jactomat/jact.txt")" = $'mes textes\r' ] ||
   fail "removing the package touched the user's Jactomat folder"
-echo "PASS: the package's metadata and files are right, lintian finds no error, it installs, runs and removes cleanly"
+echo "PASS: source and binary packages built; metadata, files and hardening right; lintian --pedantic finds no error nor warning; it installs, runs and removes cleanly"
