@@ -32,7 +32,8 @@ for row in "${cases[@]}"; do
   read -r program_pid window <"$work/started"
   tree dump jactomat 15 >"$work/tree.txt" || fail "$locale: the program is not on the accessibility bus"
   grep -qF 'label | Vous voulez briller en société ? | ' "$work/tree.txt" || fail "$locale: the labels are not French"
-  grep -qF 'push button | Générer un texte | Jact-Génération' "$work/tree.txt" || fail "$locale: the buttons are not French"
+  # The role's name is "push button" before libatspi 2.56 (Debian 12), "button" after (Debian 13).
+  grep -Eq '^ *(push )?button \| Générer un texte \| Jact-Génération$' "$work/tree.txt" || fail "$locale: the buttons are not French"
 
   empty=$(box_brightness)
   click_generate

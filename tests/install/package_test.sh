@@ -34,9 +34,14 @@ cmp -s "$top/debian/control" "$work/unpacked-source/debian/control" || fail "the
 installed=$(sed -n '/^packages=(/,/^)/p' "$top/scripts/install-deps" | grep -v '^ *#' | tr ' ' '\n' | grep -E '^[a-z0-9]')
 build_depends=$(sed -n 's/^Build-Depends: //p' "$dsc" | tr ',' '\n' | sed 's/[(<\[].*//; s/ //g' | grep .)
 [ -n "$build_depends" ] || fail "the source package has no Build-Depends"
+# Each dependency, or one of its alternatives (a|b), is one that the install script installs.
 for needed in $build_depends; do
-  [ "$needed" = debhelper-compat ] && needed=debhelper
-  grep -qx -- "$needed" <<<"$installed" || fail "Build-Depends names $needed, which scripts/install-deps does not install"
+  found=
+  for alternative in ${needed//|/ }; do
+    [ "$alternative" = debhelper-compat ] && alternative=debhelper
+    if grep -qx -- "$alternative" <<<"$installed"; then found=yes; fi
+  done
+  [ -n "$found" ] || fail "Build-Depends names $needed, which scripts/install-deps does not install"
 done
 
 # Metadata.
