@@ -51,7 +51,7 @@ for row in "${cases[@]}"; do
     grep -q '^  alert | Jactomat Universel' "$work/tree.txt" && break
     sleep 0.1
   done
-  sed -n '/^  alert | Jactomat Universel/,$p' "$work/tree.txt" | grep -qF 'push button | OK | ' ||
+  sed -n '/^  alert | Jactomat Universel/,$p' "$work/tree.txt" | grep -Eq '^ *(push )?button \| OK \| ' ||
     { cat "$work/tree.txt" >&2; fail "$locale: the message box has no OK button"; }
   /usr/bin/python3 "$here/read_message_box.py" jactomat 10 >"$work/box.txt" || fail "$locale: the box could not be read"
   grep -qx 'Accès au fichier refusé.' "$work/box.txt" || fail "$locale: the box reads $(cat "$work/box.txt")"
