@@ -45,9 +45,10 @@ fuzz: deps
 install: build
 	@cmake --install $(BUILD)
 
-# The Debian package, $(BUILD)/jactomat_<version>_<architecture>.deb; builds only what it holds.
-deb: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target deb
+# The Debian source and binary packages, built by dpkg-buildpackage from a clean copy of the tree and
+# left in $(BUILD): jactomat_<version>.dsc, jactomat_<version>_<architecture>.deb, ...
+deb: deps
+	@JOBS=$(JOBS) bash packaging/build-deb $(BUILD)
 
 clean:
 	@rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

@@ -6,9 +6,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
-#include <vector>
 
 namespace jactomat {
 namespace {
@@ -28,7 +28,9 @@ bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
 
 void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
-    const std::string line = noDisplayMessage(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")) + "\n";
+    const DisplayEnvironment environment{std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                         std::getenv("XDG_RUNTIME_DIR"), std::getenv("QT_QPA_PLATFORM")};
+    const std::string line = noDisplayMessage(environment, availablePlatforms(text.toStdString())) + "\n";
     (void)!::write(STDERR_FILENO, line.data(), line.size());
     ::_exit(1);
   }
@@ -36,20 +38,62 @@ void holdOrExit(QtMsgType type, const QMessageLogContext& context, const QString
   held.push_back({type, context.file, context.function, context.category, context.line, text});
 }
 
+// Whether Qt was left to choose its platform, or was asked for one whose name starts with `kind`.
+bool tried(const char* platform, std::string_view kind) {
+  return !isSet(platform) || std::string_view(platform).find(kind) != std::string_view::npos;
+}
+
+bool hasPlatform(const std::vector<std::string>& platforms, std::string_view kind) {
+  return std::any_of(platforms.begin(), platforms.end(),
+                     [kind](const std::string& name) { return name.compare(0, kind.size(), kind) == 0; });
+}
+
 }  // namespace
 
-std::string noDisplayMessage(const char* display, const char* waylandDisplay) {
+std::optional<std::vector<std::string>> availablePlatforms(std::string_view qtFatalMessage) {
+  constexpr std::string_view intro = "Available platform plugins are: ";
+  const size_t start = qtFatalMessage.find(intro);
+  if (start == std::string_view::npos) return std::nullopt;
+  std::string_view list = qtFatalMessage.substr(start + intro.size());
+  list = list.substr(0, list.find('\n'));
+  if (!list.empty() && list.back() == '.') list.remove_suffix(1);
+  std::vector<std::string> platforms;
+  while (!list.empty()) {
+    const size_t comma = list.find(", ");
+    platforms.emplace_back(list.substr(0, comma));
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 2);
+  }
+  return platforms;
+}
+
+std::string noDisplayMessage(const DisplayEnvironment& environment,
+                             const std::optional<std::vector<std::string>>& platforms) {
   const std::string advice = " ; lancez le Jactomat depuis une session de bureau.";
-  if (!isSet(display) && !isSet(waylandDisplay)) {
+  const bool wayland = isSet(environment.waylandDisplay), x11 = isSet(environment.display);
+  if (!wayland && !x11) {
     return "jactomat : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY n'est défini)" + advice;
   }
   std::string displays;
-  for (const char* value : {waylandDisplay, display}) {
+  for (const char* value : {environment.waylandDisplay, environment.display}) {
     if (!isSet(value)) continue;
     if (!displays.empty()) displays += " ni sur ";
     displays += "« " + std::string(value) + " »";
   }
-  return "jactomat : impossible d'ouvrir une fenêtre sur l'affichage " + displays + advice;
+  std::string missing;
+  const auto lacks = [&](bool set, std::string_view kind, std::string_view what) {
+    if (!set || !platforms || !tried(environment.platform, kind) || hasPlatform(*platforms, kind)) return;
+    missing += (missing.empty() ? " : " : " ; ") + std::string(what);
+  };
+  lacks(wayland, "wayland", "la prise en charge de Wayland par Qt manque (paquet qt6-wayland)");
+  lacks(x11, "xcb", "la prise en charge de X11 par Qt manque (paquet qt6-qpa-plugins)");
+  const std::string line = "jactomat : impossible d'ouvrir une fenêtre sur l'affichage " + displays;
+  if (!missing.empty()) return line + missing + ".";
+  // A Wayland display named without a path is looked for in the runtime folder of the session.
+  if (wayland && environment.waylandDisplay[0] != '/' && !isSet(environment.runtimeDir) &&
+      tried(environment.platform, "wayland")) {
+    return line + " (XDG_RUNTIME_DIR n'est pas défini)" + advice;
+  }
+  return line + advice;
 }
 
 NoDisplayExit::NoDisplayExit() : previous_(qInstallMessageHandler(holdOrExit)) {}

@@ -1,32 +1,62 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real program started where no display can be reached: one French line on standard error, exit
-# status 1, nothing on standard output, no abort. Then, with a platform that needs no display, Qt's
-# messages from the start-up still come out as usual.
+# The real program started where no display can be reached: one French line of its own on standard
+# error, the last one, saying what is missing where that is known; exit status 1, nothing on standard
+# output, no abort. Then, with a platform that needs no display, Qt's messages from the start-up still
+# come out as usual.
 set -euo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cd "$work"
+runtime="$work/runtime"
+mkdir -m 700 "$runtime"
 
-# name | environment | the line expected on standard error
+# The program again, beside a qt.conf that shows Qt only some of its platform plugins, as where
+# qt6-wayland or qt6-qpa-plugins is not installed.
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
+with_only() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name/bin" "$work/$name/plugins/platforms"
+  cp "$program" "$work/$name/bin/jactomat"
+  for plugin in "$@"; do ln -s "$plugins/platforms/$plugin" "$work/$name/plugins/platforms/"; done
+  printf '[Paths]\nPlugins=%s\n' "$work/$name/plugins" >"$work/$name/bin/qt.conf"
+}
+with_only no-wayland libqxcb.so libqoffscreen.so
+with_only no-x11 libqwayland-generic.so libqoffscreen.so
+
+advice="lancez le Jactomat depuis une session de bureau."
+# The Wayland client library says on its own line that it finds no runtime folder: a line that may
+# come before the program's.
+library_line="error: XDG_RUNTIME_DIR is invalid or not set in the environment."
+# name | program (empty: the one built) | environment | the program's line on standard error
 cases=(
-  "nothing set||jactomat : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY n'est défini) ; lancez le Jactomat depuis une session de bureau."
-  "X display that does not answer|DISPLAY=:4711|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « :4711 » ; lancez le Jactomat depuis une session de bureau."
-  "Wayland display that does not answer|WAYLAND_DISPLAY=wayland-nowhere|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « wayland-nowhere » ; lancez le Jactomat depuis une session de bureau."
-  "both, X asked for by name|WAYLAND_DISPLAY=wayland-nowhere DISPLAY=:4711 QT_QPA_PLATFORM=xcb|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « wayland-nowhere » ni sur « :4711 » ; lancez le Jactomat depuis une session de bureau."
-  "Qt's platform messages on|QT_LOGGING_RULES=qt.qpa.*=true|jactomat : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY n'est défini) ; lancez le Jactomat depuis une session de bureau."
+  "nothing set|||jactomat : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY n'est défini) ; $advice"
+  "X display that does not answer||DISPLAY=:4711|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « :4711 » ; $advice"
+  "Wayland display that does not answer||WAYLAND_DISPLAY=wayland-nowhere XDG_RUNTIME_DIR=$runtime|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « wayland-nowhere » ; $advice"
+  "Wayland display by its path||WAYLAND_DISPLAY=$runtime/wayland-nowhere|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « $runtime/wayland-nowhere » ; $advice"
+  "Wayland display without a runtime folder||WAYLAND_DISPLAY=wayland-nowhere|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « wayland-nowhere » (XDG_RUNTIME_DIR n'est pas défini) ; $advice"
+  "both, X asked for by name||WAYLAND_DISPLAY=wayland-nowhere DISPLAY=:4711 QT_QPA_PLATFORM=xcb|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « wayland-nowhere » ni sur « :4711 » ; $advice"
+  "Qt's platform messages on||QT_LOGGING_RULES=qt.qpa.*=true|jactomat : aucun affichage graphique (ni DISPLAY ni WAYLAND_DISPLAY n'est défini) ; $advice"
+  "Wayland display, Qt without Wayland|no-wayland|WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR=$runtime|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « wayland-0 » : la prise en charge de Wayland par Qt manque (paquet qt6-wayland)."
+  "both, Qt without Wayland|no-wayland|WAYLAND_DISPLAY=wayland-0 DISPLAY=:4711 XDG_RUNTIME_DIR=$runtime|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « wayland-0 » ni sur « :4711 » : la prise en charge de Wayland par Qt manque (paquet qt6-wayland)."
+  "X display, Qt without X11|no-x11|DISPLAY=:0|jactomat : impossible d'ouvrir une fenêtre sur l'affichage « :0 » : la prise en charge de X11 par Qt manque (paquet qt6-qpa-plugins)."
 )
 for row in "${cases[@]}"; do
-  IFS='|' read -r name settings expected <<<"$row"
+  IFS='|' read -r name variant settings expected <<<"$row"
+  run=$program
+  [ -z "$variant" ] || run="$work/$variant/bin/jactomat"
   status=0
   # shellcheck disable=SC2086 # the settings are words of NAME=VALUE
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $settings "$program" >"$work/out" 2>"$work/err" || status=$?
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR $settings "$run" >"$work/out" 2>"$work/err" ||
+    status=$?
   [ "$status" -eq 1 ] || fail "$name: exit status $status, expected 1 ($(cat "$work/err"))"
   [ ! -s "$work/out" ] || fail "$name: wrote to standard output: $(cat "$work/out")"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: standard error holds $(wc -l <"$work/err") lines: $(cat "$work/err")"
-  [ "$(cat "$work/err")" = "$expected" ] || fail "$name: standard error reads '$(cat "$work/err")'"
+  [ "$(tail -n 1 "$work/err")" = "$expected" ] || fail "$name: standard error reads '$(cat "$work/err")'"
+  others=$(head -n -1 "$work/err" | grep -vxF "$library_line" || true)
+  [ -z "$others" ] || fail "$name: standard error holds more than the program's line: $(cat "$work/err")"
   [ -z "$(find "$work" -name 'core*' -print -quit)" ] || fail "$name: left a core dump"
 done
 

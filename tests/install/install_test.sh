@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` under a prefix with spaces and odd characters: every file where it belongs, a
 # valid desktop entry whose command, read as a desktop reads it, is the installed launcher, the manual
-# pages found by man, the README, and an SVG icon that shows the same picture as the PNG ones.
+# pages found by man and naming the sample where this prefix puts it, the users' README, and an SVG
+# icon that shows the same picture as the PNG ones.
 set -euo pipefail
 build=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,22 +16,22 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 
 app=org.example.jactomat
 expected=(
-  "games/jactomat" "games/jactomat-launcher" "bin/jactomat-check"
+  "games/jactomat" "games/jactomat-launcher" "games/jactomat-check"
   "share/applications/$app.desktop" "share/metainfo/$app.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$app.svg"
   "share/jactomat/jactomat.ini" "share/jactomat/grammar_server.py"
-  "share/man/man6/jactomat.6.gz" "share/man/man6/jactomat-launcher.6.gz" "share/man/man1/jactomat-check.1.gz"
+  "share/man/man6/jactomat.6.gz" "share/man/man6/jactomat-launcher.6.gz" "share/man/man6/jactomat-check.6.gz"
   "share/doc/jactomat/README.md"
 )
 for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$app.png"); done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) ||
   fail "the installed files differ from the expected list (< expected, > installed)"
-for program in games/jactomat games/jactomat-launcher bin/jactomat-check; do
+for program in games/jactomat games/jactomat-launcher games/jactomat-check; do
   [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
 # The installed checker finds its Grammalecte module under the prefix, whatever its name holds.
 printf '[Section 1]\np1=Les experts\n[Section 2]\np1=affirme que tout va bien.\n' >"$work/grammar.ini"
-"$prefix/bin/jactomat-check" --grammar "$work/grammar.ini" >"$work/grammar.txt" 2>&1 ||
+"$prefix/games/jactomat-check" --grammar "$work/grammar.ini" >"$work/grammar.txt" 2>&1 ||
   fail "the installed checker's --grammar failed: $(cat "$work/grammar.txt")"
 grep -q 'conseil : grammaire : .*(lignes 2 et 4)' "$work/grammar.txt" || fail "no grammar advice: $(cat "$work/grammar.txt")"
 grep -qF "$prefix/share/applications/$app.desktop" "$build/install_manifest.txt" ||
@@ -50,9 +51,14 @@ for page in jactomat jactomat-check jactomat-launcher; do
   MANWIDTH=100 man -M "$prefix/share/man" "$page" >"$work/$page.txt" 2>"$work/man.err" || fail "man $page: $(cat "$work/man.err")"
 done
 grep -q '^JACTOMAT(6)' "$work/jactomat.txt" || fail "man jactomat does not show jactomat(6)"
-grep -q '^JACTOMAT-CHECK(1)' "$work/jactomat-check.txt" || fail "man jactomat-check does not show jactomat-check(1)"
+grep -q '^JACTOMAT-CHECK(6)' "$work/jactomat-check.txt" || fail "man jactomat-check does not show jactomat-check(6)"
 cmp -s "$work/jactomat.txt" "$work/jactomat-launcher.txt" || fail "man jactomat-launcher does not show jactomat(6)"
 grep -q 'Documents/Jactomat' "$work/jactomat.txt" || fail "jactomat(6) does not say where the Jactomat folder is"
+# The sample's path, as the page names it (man may break it across lines), under this install's prefix.
+tr -s ' \n' '  ' <"$work/jactomat.txt" | grep -qF "$(printf '%s' "$prefix/share/jactomat/jactomat.ini" | tr -s ' ' ' ')" ||
+  fail "jactomat(6) does not name the sample under the install's prefix"
+grep -q 'jactomat-check' "$prefix/share/doc/jactomat/README.md" && ! grep -q 'ctest\|cmake' "$prefix/share/doc/jactomat/README.md" ||
+  fail "the installed README is not the users' one"
 
 # The scalable icon draws the same picture as the 64-pixel one.
 rsvg-convert -w 64 -h 64 "$prefix/share/icons/hicolor/scalable/apps/$app.svg" -o "$work/svg64.png" ||

@@ -28,22 +28,29 @@ launcher="$prefix/games/jactomat-launcher"
 report="$work/report"
 sample="$prefix/share/jactomat/jactomat.ini"
 
-# PATH without xdg-user-dir, and with it.
-nox="$work/no-xdg"
+# The tools the launcher may use, and an xdg-user-dir that must never be run (it runs what
+# user-dirs.dirs holds).
+nox="$work/tools"
 mkdir "$nox"
-for tool in sh dash readlink find mkdir cat ln mv rm printf; do ln -s "$(command -v "$tool")" "$nox/$tool"; done
-with_xdg="$nox:$(dirname "$(command -v xdg-user-dir)")"
+for tool in sh dash readlink mkdir cat ln mv rm printf; do ln -s "$(command -v "$tool")" "$nox/$tool"; done
+marker="$work/MARKER"
+printf '#!/bin/sh\ntouch %s\n' "'$marker'" >"$nox/xdg-user-dir"
+chmod 755 "$nox/xdg-user-dir"
 
-# Runs the launcher with HOME and PATH; sets `started` to the folder the program started in.
+# Runs the launcher with HOME and PATH, and any further NAME=VALUE; sets `started` to the folder the
+# program started in.
 launch() {
   local home=$1 path=$2
   shift 2
   rm -f "$report"
-  env -i HOME="$home" PATH="$path" STUB_REPORT="$report" "$launcher" "$@" 2>"$work/stderr" ||
+  env -i HOME="$home" PATH="$path" STUB_REPORT="$report" "$@" "$launcher" 2>"$work/stderr" ||
     fail "the launcher failed: $(cat "$work/stderr")"
   [ -s "$report" ] || fail "the program was not started"
-  started=$(sed -n 1p "$report")
-  [ "$(sed -n 2p "$report")" = 0 ] || fail "the program was given arguments"
+  # The report is the folder, which may hold line breaks, then a line with the argument count.
+  started=$(cat "$report"; echo x)
+  started=${started%$'\n'x}
+  [ "${started##*$'\n'}" = 0 ] || fail "the program was given arguments"
+  started=${started%$'\n'*}
 }
 
 # What a folder holds, with each file's bytes, type and time, to compare before and after.
@@ -56,35 +63,119 @@ new_home() {
   mkdir -p "$home"
 }
 
-# 1. A new user without xdg-user-dir: ~/Jactomat, with the sample in it.
-new_home 1
-launch "$home" "$nox"
-[ "$started" = "$home/Jactomat" ] || fail "1: started in '$started'"
-cmp -s "$sample" "$home/Jactomat/jactomat.ini" || fail "1: the sample was not copied whole"
-[ "$(stat -c %a "$home/Jactomat/jactomat.ini")" = 644 ] || fail "1: the copy's mode is $(stat -c %a "$home/Jactomat/jactomat.ini")"
-[ ! -s "$work/stderr" ] || fail "1: the launcher complained: $(cat "$work/stderr")"
-no_leftovers "$home"
+# The user-dirs.dirs of the home folder, line by line as given.
+user_dirs() { mkdir -p "$home/.config"; printf '%s\n' "$@" >"$home/.config/user-dirs.dirs"; }
 
-# 2. ~/Documents exists: ~/Documents/Jactomat, whether xdg-user-dir is there (and has no setting) or not.
-for path in "$nox" "$with_xdg"; do
-  new_home "2 $path"
-  mkdir "$home/Documents"
-  launch "$home" "$path"
-  [ "$started" = "$home/Documents/Jactomat" ] || fail "2: started in '$started'"
-  cmp -s "$sample" "$home/Documents/Jactomat/jactomat.ini" || fail "2: no sample"
-  [ ! -e "$home/Jactomat" ] || fail "2: made a folder in the home folder too"
+# The launch started the program in FOLDER, with the sample in it, said nothing and left nothing.
+expect_folder() {
+  local name=$1 folder=$2
+  [ "$started" = "$folder" ] || fail "$name: started in '$started', expected '$folder'"
+  cmp -s "$sample" "$folder/jactomat.ini" || fail "$name: the sample was not copied whole into '$folder'"
+  [ "$(stat -c %a "$folder/jactomat.ini")" = 644 ] || fail "$name: the copy's mode is $(stat -c %a "$folder/jactomat.ini")"
+  [ ! -s "$work/stderr" ] || fail "$name: the launcher complained: $(cat "$work/stderr")"
+  [ ! -e "$marker" ] || fail "$name: xdg-user-dir was run"
+  no_leftovers "$home"
+}
+
+# 1. Which folder: Jactomat in the documents folder that user-dirs.dirs names, when it is a folder
+#    other than the home folder itself; else in ~/Documents when it exists; else in the home folder.
+new_home "1 nothing"
+launch "$home" "$nox"
+expect_folder "no documents folder" "$home/Jactomat"
+
+new_home "1 Documents"
+mkdir "$home/Documents"
+launch "$home" "$nox"
+expect_folder "~/Documents" "$home/Documents/Jactomat"
+[ ! -e "$home/Jactomat" ] || fail "~/Documents: made a folder in the home folder too"
+
+new_home "1 named"
+mkdir "$home/Documents" "$home/Mes docs" "$home/Bureau"
+user_dirs '# written by xdg-user-dirs-update' 'XDG_DESKTOP_DIR="$HOME/Bureau"' 'XDG_DOCUMENTS_DIR="$HOME/Mes docs/"'
+launch "$home" "$nox"
+expect_folder "a named folder" "$home/Mes docs/Jactomat"
+[ -z "$(ls -A "$home/Documents")" ] || fail "a named folder: something was made in ~/Documents"
+
+new_home "1 escapes"
+odd='Mes documents "à moi" l'\''an $(pas une commande) `ni ça` \ #1'
+mkdir "$home/$odd"
+user_dirs "XDG_DOCUMENTS_DIR=\"\$HOME/$(printf '%s' "$odd" | sed 's/[\\"$`]/\\&/g')\""
+launch "$home" "$nox"
+expect_folder "odd characters escaped as in double quotes" "$home/$odd/Jactomat"
+
+new_home "1 absolute"
+elsewhere="$work/ailleurs  deux blancs"
+mkdir "$elsewhere"
+user_dirs 'XDG_DOCUMENTS_DIR="$HOME/Premier"' "XDG_DOCUMENTS_DIR=\"$elsewhere\""
+launch "$home" "$nox"
+expect_folder "an absolute path, the last line counting" "$elsewhere/Jactomat"
+
+new_home "1 config home"
+mkdir "$home/Documents" "$home/Ailleurs" "$work/config 1"
+user_dirs 'XDG_DOCUMENTS_DIR="$HOME/Documents"'
+printf '%s\n' 'XDG_DOCUMENTS_DIR="$HOME/Ailleurs"' >"$work/config 1/user-dirs.dirs"
+launch "$home" "$nox" XDG_CONFIG_HOME="$work/config 1"
+expect_folder "XDG_CONFIG_HOME" "$home/Ailleurs/Jactomat"
+
+# The named folder is not there, is a file, or is the home folder itself: the next rule holds.
+# name | what the home folder holds | the user-dirs.dirs line | where the program starts
+fallbacks=(
+  "missing, ~/Documents there|Documents|XDG_DOCUMENTS_DIR=\"\$HOME/Absent\"|Documents/Jactomat"
+  "missing, no ~/Documents||XDG_DOCUMENTS_DIR=\"\$HOME/Absent\"|Jactomat"
+  "a file||XDG_DOCUMENTS_DIR=\"\$HOME/.config/user-dirs.dirs\"|Jactomat"
+  "the home folder itself|Documents|XDG_DOCUMENTS_DIR=\"\$HOME/\"|Documents/Jactomat"
+  "a relative path|Documents Relatif|XDG_DOCUMENTS_DIR=\"Relatif\"|Documents/Jactomat"
+  "no closing quote|Documents Ouvert|XDG_DOCUMENTS_DIR=\"\$HOME/Ouvert|Documents/Jactomat"
+  "another variable|Documents|XDG_DOCUMENTS_DIR=\"\$XDG_CONFIG_HOME\"|Documents/Jactomat"
+)
+for row in "${fallbacks[@]}"; do
+  IFS='|' read -r name folders line expected <<<"$row"
+  new_home "1 $name"
+  for folder in $folders; do mkdir "$home/$folder"; done
+  user_dirs "$line"
+  launch "$home" "$nox"
+  expect_folder "$name" "$home/$expected"
+  [ ! -e "$home/Absent" ] || fail "$name: the missing folder was made"
 done
 
-# 3. The documents folder set for xdg-user-dir, with odd characters; it need not exist yet. (The home
-#    folder's name is a plain one here: xdg-user-dir itself does not cope with every name.)
-home="$work/home3"
-mkdir -p "$home/.config" "$home/Documents"
-documents="$home/Mes documents \"à moi\" l'an \$(pas une commande) #1"
-printf 'XDG_DOCUMENTS_DIR="%s"\n' "$(printf '%s' "$documents" | sed 's/[\\"$`]/\\&/g')" >"$home/.config/user-dirs.dirs"
-launch "$home" "$with_xdg"
-[ "$started" = "$documents/Jactomat" ] || fail "3: started in '$started', not in '$documents/Jactomat'"
-cmp -s "$sample" "$documents/Jactomat/jactomat.ini" || fail "3: no sample"
-[ -z "$(ls -A "$home/Documents")" ] && [ ! -e "$work/pas une commande" ] || fail "3: something else was made"
+# 2. user-dirs.dirs is read, never run: commands in it never run, wherever they stand.
+for line in 'XDG_DOCUMENTS_DIR="$HOME/$(touch '"'$marker'"')"' 'XDG_DOCUMENTS_DIR="`touch '"'$marker'"'`"' \
+  'XDG_DOCUMENTS_DIR=$(touch '"'$marker'"')' '$(touch '"'$marker'"')' 'touch '"'$marker'"'' \
+  'XDG_DOCUMENTS_DIR="$HOME/Documents"; touch '"'$marker'"'' 'XDG_DOCUMENTS_DIR="${HOME:+$(touch '"'$marker'"')}"'; do
+  new_home "2 $RANDOM"
+  user_dirs "$line"
+  launch "$home" "$nox"
+  [ ! -e "$marker" ] || fail "running: the line '$line' was run"
+  expect_folder "the line '$line'" "$home/Jactomat"
+done
+
+# 3. Any home folder's name: spaces, two in a row, line breaks, leading dashes, quotes, wildcards,
+#    backslashes; with ~/Documents and with a named documents folder. Nothing is made outside it.
+homes=("two  spaces" "ends with a line break"$'\n' $'line\nbreak' "-dash" "--" "-n -e" "'single' \"double\"" "*" "[a]?"
+  'back\slash' '$(touch MARKER)' ' leading blank' "trailing blank ")
+mkdir "$work/homes"
+for name in "${homes[@]}"; do
+  home="$work/homes/$name"
+  mkdir "$home"
+  launch "$home" "$nox"
+  expect_folder "HOME '$home'" "$home/Jactomat"
+  rm -r "$home/Jactomat"
+  mkdir "$home/Documents"
+  launch "$home" "$nox"
+  expect_folder "HOME '$home' with ~/Documents" "$home/Documents/Jactomat"
+  mkdir "$home/Mes docs"
+  user_dirs 'XDG_DOCUMENTS_DIR="$HOME/Mes docs"'
+  launch "$home" "$nox"
+  expect_folder "HOME '$home' with a named folder" "$home/Mes docs/Jactomat"
+done
+[ "$(find "$work/homes" -mindepth 1 -maxdepth 1 -print0 | tr -cd '\0' | wc -c)" = "${#homes[@]}" ] ||
+  fail "odd homes: something was made beside them"
+[ ! -e "$work/homes/MARKER" ] && [ ! -e MARKER ] || fail "odd homes: a command in the home folder's name ran"
+
+# A home folder named relative to where the launcher starts, with a leading dash.
+mkdir "$work/here"
+(cd "$work/here" && mkdir -- -maison && launch -maison "$nox") || exit 1
+[ -f "$work/here/-maison/Jactomat/jactomat.ini" ] || fail "a relative HOME with a leading dash: no Jactomat folder in it"
 
 # 4. What is already in the folder is never replaced, removed nor touched, and no sample is added
 #    when a phrase file of any letter case, or anything by that name, is there.

@@ -9,7 +9,7 @@ checker=$(realpath "$2")
 version=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for page in jactomat.6 jactomat-check.1; do
+for page in jactomat.6 jactomat-check.6; do
   mandoc -T lint -W warning "$pages/$page" >&2 || fail "mandoc finds fault with $page"
   complaints=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$pages/$page" 2>&1 >/dev/null)
   [ -z "$complaints" ] || fail "man finds fault with $page: $complaints"
@@ -21,14 +21,14 @@ text() { MANWIDTH=200 man -l "$pages/$1" 2>/dev/null; }
 "$checker" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p' >"$pages/options.txt"
 [ -s "$pages/options.txt" ] || fail "no options read from --help"
 while read -r option; do
-  text jactomat-check.1 | grep -q -- "^ *$option" || fail "jactomat-check(1) does not describe $option"
+  text jactomat-check.6 | grep -q -- "^ *$option" || fail "jactomat-check(6) does not describe $option"
 done <"$pages/options.txt"
 rm "$pages/options.txt"
 for status in 0 1 2; do
-  text jactomat-check.1 | sed -n '/^CODE DE SORTIE/,/^[A-Z]/p' | grep -Eq "^ *$status( |$)" ||
-    fail "jactomat-check(1) does not describe exit status $status"
+  text jactomat-check.6 | sed -n '/^CODE DE SORTIE/,/^[A-Z]/p' | grep -Eq "^ *$status( |$)" ||
+    fail "jactomat-check(6) does not describe exit status $status"
 done
-text jactomat-check.1 | grep -q 'fichier:ligne: message' || fail "jactomat-check(1) does not give the finding format"
+text jactomat-check.6 | grep -q 'fichier:ligne: message' || fail "jactomat-check(6) does not give the finding format"
 
 for said in 'Documents/Jactomat' 'jact.txt' 'jactomat.ini' '\[Section 1\]' 'p1=Mon premier exemple' 'jactomat-launcher'; do
   text jactomat.6 | grep -q -- "$said" || fail "jactomat(6) does not mention $said"

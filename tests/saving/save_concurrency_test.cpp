@@ -102,7 +102,7 @@ TEST_P(FirstSavesAtOnce, WriteTheBannerFirstAndOnce) {
       racers.push_back(testing::startChild([&, racer] {
         ::close(start[1]);
         char ignored;
-        (void)::read(start[0], &ignored, 1);  // all start when the pipe closes
+        (void)!::read(start[0], &ignored, 1);  // all start when the pipe closes
         // Some come while the first is making the file: a racer a little later each time.
         std::this_thread::sleep_for(std::chrono::microseconds((racer * 997 + race * 331) % 6000));
         testing::ScriptedSystemCalls calls;

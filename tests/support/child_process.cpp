@@ -134,7 +134,7 @@ LocksHeldElsewhere::LocksHeldElsewhere(const std::vector<std::filesystem::path>&
     for (const auto& file : files) all = takeLock(file, kind) && all;
     if (::write(ready[1], all ? "y" : "n", 1) != 1) ::_exit(1);
     char ignored;
-    (void)::read(done[0], &ignored, 1);  // until the test closes its end
+    (void)!::read(done[0], &ignored, 1);  // until the test closes its end
     ::_exit(0);
   }
   ::close(ready[1]);
