@@ -324,12 +324,14 @@ class HeldFile {
 };
 
 // With jact.txt ("avant") held locked by another program until `release`, a save waits for it, then
-// reports a sharing violation and leaves the file as it was; once the lock is released, a save goes.
+// reports a sharing violation and leaves the file as it was; once the lock is released, a save goes. The
+// save waits on the test's clock, which moves only as it waits.
 void expectASharingViolationWhileHeld(const TempFolder& folder, const std::function<void()>& release) {
   const std::vector<std::string> rows = {"ligne"};
-  const SaveOptions options{std::chrono::milliseconds(150)};
+  testing::ScriptedSystemCalls calls;
+  calls.useOwnClock();
+  const SaveOptions options{std::chrono::milliseconds(2000), &calls, {}};
 
-  const auto start = std::chrono::steady_clock::now();
   try {
     appendToSaveFile(folder.path(), rows, kBanner, options);
     FAIL() << "the save succeeded";
@@ -337,7 +339,7 @@ void expectASharingViolationWhileHeld(const TempFolder& folder, const std::funct
     EXPECT_EQ(error.code(), 32);
     EXPECT_STREQ(error.what(), "Erreur E/S 32");
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - start, options.lockTimeout);
+  EXPECT_EQ(calls.waited(), options.lockTimeout) << "the save did not wait as long as it may";
   EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\n");
 
   release();
@@ -395,7 +397,7 @@ class WaitingSave {
     save_ = std::jthread([this, folder] {
       try {
         appendToSaveFile(folder, std::vector<std::string>{"ligne"}, kBanner,
-                         SaveOptions{std::chrono::seconds(30), &calls_});
+                         SaveOptions{std::chrono::seconds(30), &calls_, {}});
       } catch (const IoError& error) {
         failure_ = error.what();
       }
