@@ -65,8 +65,13 @@ bool stillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file
   return system.fstat(fd, &opened) == 0 && system.stat(file.c_str(), &named) == 0 && isSameFile(opened, named);
 }
 
-bool removeIfStillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file) {
-  return !stillNamedBy(system, fd, file) || system.unlink(file.c_str()) == 0;
+int removeIfStillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file) {
+  struct stat opened {};
+  struct stat named {};
+  if (system.fstat(fd, &opened) != 0) return errno;
+  if (system.stat(file.c_str(), &named) != 0) return errno == ENOENT ? 0 : errno;
+  if (!isSameFile(opened, named)) return 0;
+  return system.unlink(file.c_str()) == 0 ? 0 : errno;
 }
 
 int writeAll(SystemCalls& system, int fd, std::string_view data) {

@@ -43,9 +43,9 @@ bool isSameFile(const struct stat& a, const struct stat& b);
 // Whether `file` still names the open file `fd` (it may have been removed or replaced meanwhile).
 bool stillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file);
 
-// Removes `file` if it still names the open file `fd`; nothing else is ever removed. False when it still
-// names it and could not be removed.
-bool removeIfStillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file);
+// Removes `file` if it still names the open file `fd`; nothing else is ever removed. 0 when the name is
+// gone or names another file, otherwise the system's error number.
+int removeIfStillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file);
 
 // These return 0 on success, otherwise the system's error number.
 int writeAll(SystemCalls& system, int fd, std::string_view data);

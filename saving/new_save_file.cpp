@@ -90,7 +90,7 @@ bool createInPlace(SystemCalls& system, const std::filesystem::path& folder, con
     if (error == 0) error = syncFolder(system, folder);
     if (error != 0) fail(error);
   } catch (...) {
-    if (!removeIfStillNamedBy(system, fd.get(), file)) record.keep();
+    if (removeIfStillNamedBy(system, fd.get(), file) != 0) record.keep();
     throw;
   }
   return true;

@@ -63,7 +63,8 @@ std::filesystem::path resolvedPath(SystemCalls& system, const std::filesystem::p
 }
 
 // Reads the save file through a descriptor of its own (the save's is for writing only), opened at the
-// first read and only if it is the same file as the save's.
+// first read and checked to be the same file as the save's. Failures raise IoError (save_journal.h,
+// rule 9), but for lastBytes() of a file this user may not read.
 class SaveFileReader {
  public:
   SaveFileReader(SystemCalls& system, std::filesystem::path file, int saveFd)
@@ -71,6 +72,7 @@ class SaveFileReader {
 
   std::optional<std::string> read(std::uint64_t offset, std::size_t length) {
     if (!fd_) open();
+    if (openError_ != 0) fail(openError_);
     if (!fd_->valid()) return std::nullopt;
     std::string bytes(length, '\0');
     std::size_t done = 0;
@@ -84,20 +86,30 @@ class SaveFileReader {
     return bytes;
   }
 
+  // The file's last bytes before `length`, for a record (save_journal.h, rule 4). Empty for a file this
+  // user may not read: it cannot be mended then, and its record never matches.
+  std::string lastBytes(std::uint64_t length) {
+    if (!fd_) open();
+    if (openError_ == EACCES || openError_ == EPERM) return {};
+    const std::size_t last = lastBytesLength(length);
+    return read(length - last, last).value_or(std::string());
+  }
+
  private:
   void open() {
     FileDescriptor fd(system_, system_.open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (!fd.valid()) openError_ = errno;
     struct stat read {};
     struct stat saved {};
-    const bool same = fd.valid() && system_.fstat(fd.get(), &read) == 0 && system_.fstat(saveFd_, &saved) == 0 &&
-                      isSameFile(read, saved);
-    fd_.emplace(system_, same ? fd.release() : -1);
+    if (fd.valid() && (system_.fstat(fd.get(), &read) != 0 || system_.fstat(saveFd_, &saved) != 0)) fail(errno);
+    fd_.emplace(system_, fd.valid() && isSameFile(read, saved) ? fd.release() : -1);
   }
 
   SystemCalls& system_;
   std::filesystem::path file_;
   int saveFd_;
   std::optional<FileDescriptor> fd_;
+  int openError_ = 0;
 };
 
 enum class Outcome { Done, FileRemoved };
@@ -119,10 +131,12 @@ Outcome mend(SystemCalls& system, const std::vector<FoundRecord>& records, const
           fail(error);
         }
         break;
-      case Mend::RemoveFile:
-        if (!removeIfStillNamedBy(system, fd, file)) fail(errno);
-        if (const int error = syncFolder(system, file.parent_path()); error != 0) fail(error);
+      case Mend::RemoveFile: {
+        int error = removeIfStillNamedBy(system, fd, file);
+        if (error == 0) error = syncFolder(system, file.parent_path());
+        if (error != 0) fail(error);
         return Outcome::FileRemoved;
+      }
     }
   }
   return Outcome::Done;
@@ -142,10 +156,8 @@ Outcome appendLocked(SystemCalls& system, const RecordPlaces& places, const std:
   struct stat before {};
   if (system.fstat(fd, &before) != 0) fail(errno);
   const auto length = static_cast<std::uint64_t>(before.st_size);
-  const std::size_t lastLength = lastBytesLength(length);
-  // A file this user may not read cannot be mended either: its record never matches (rule 7).
-  const std::string lastBytes = reader.read(length - lastLength, lastLength).value_or(std::string());
-  PlacedRecord record = placeRecord(system, places, journalEntryFor(JournalEntry::Kind::Append, text, length, lastBytes));
+  PlacedRecord record = placeRecord(
+      system, places, journalEntryFor(JournalEntry::Kind::Append, text, length, reader.lastBytes(length)));
   for (const FoundRecord& spent : found) {
     if (spent.path != record.path()) removeRecord(system, spent);
   }

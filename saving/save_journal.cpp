@@ -140,8 +140,19 @@ void removeIfSame(SystemCalls& system, const std::filesystem::path& path, const 
 std::optional<FoundRecord> readRecord(SystemCalls& system, const std::filesystem::path& place) {
   // Never through a link; a FIFO does not block the save.
   FileDescriptor fd(system, system.open(place.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
-  if (!fd.valid()) return std::nullopt;  // none, or something this save may not trust
   FoundRecord record{place, {}, std::nullopt};
+  if (!fd.valid()) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return std::nullopt;
+    // Something that cannot be opened: a link, a socket, another user's file are passed over; a record of
+    // ours that cannot be read is a mend that fails (rule 9).
+    if (system.lstat(place.c_str(), &record.status) != 0) {
+      if (errno == ENOENT) return std::nullopt;
+      fail(errno);
+    }
+    if (isOurs(system, record.status)) fail(error);
+    return std::nullopt;
+  }
   if (system.fstat(fd.get(), &record.status) != 0) fail(errno);
   if (!isOurs(system, record.status)) return std::nullopt;
   if (static_cast<std::uint64_t>(record.status.st_size) > kMaxRecordSize) return record;
@@ -318,12 +329,13 @@ PlacedRecord::~PlacedRecord() {
 PlacedRecord placeRecord(SystemCalls& system, const RecordPlaces& places, const JournalEntry& entry) {
   const std::string bytes = encodeJournalEntry(entry);
   struct stat status {};
-  const int error = putInPlace(system, places.besideFile, bytes, status);
+  int error = putInPlace(system, places.besideFile, bytes, status);
   if (error == 0) return PlacedRecord(system, places.besideFile, status);
-  if (!places.inStateFolder.empty() && makeFolders(system, places.inStateFolder.parent_path()) == 0 &&
-      putInPlace(system, places.inStateFolder, bytes, status) == 0) {
-    return PlacedRecord(system, places.inStateFolder, status);
-  }
+  if (places.inStateFolder.empty()) fail(error);
+  // The state folder is the last resort: what stops it is what stops the save.
+  error = makeFolders(system, places.inStateFolder.parent_path());
+  if (error == 0) error = putInPlace(system, places.inStateFolder, bytes, status);
+  if (error == 0) return PlacedRecord(system, places.inStateFolder, status);
   fail(error);
 }
 

@@ -150,7 +150,7 @@ class PlacedRecord {
 };
 
 // Puts a record of `entry` in the first of `places` that takes it (rules 2 and 5). Raises IoError, with
-// the error met beside the file, when none does.
+// the error met at the last place tried, when none does.
 PlacedRecord placeRecord(SystemCalls& system, const RecordPlaces& places, const JournalEntry& entry);
 
 }  // namespace jactomat
