@@ -36,4 +36,21 @@ void FullDisk::makeRoom(std::size_t bytes) {
   std::filesystem::resize_file(filler, size > pages * 4096 ? size - pages * 4096 : 0);
 }
 
+NoFreeInodes::NoFreeInodes() : mountPoint_(parent_ / "sans-inode") {
+  std::filesystem::create_directory(mountPoint_);
+  mounted_ = ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,nr_inodes=64,mode=0755") == 0;
+}
+
+NoFreeInodes::~NoFreeInodes() {
+  if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
+}
+
+void NoFreeInodes::fill() {
+  for (int i = 0;; ++i) {
+    const int fd = ::open((mountPoint_ / ("plein-" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    ::close(fd);
+  }
+}
+
 }  // namespace jactomat::testing
