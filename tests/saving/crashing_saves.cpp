@@ -19,6 +19,22 @@ const std::string kRecordBeingMade = ".jact.txt.journal.new";
 const std::vector<std::string> kNextRows = {"suivant"};
 const std::string kNextText = "suivant\r\n";
 
+namespace {
+
+std::string fromHex(std::string_view digits) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+    out += static_cast<char>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16));
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::string kFirstVersionRecord = fromHex(
+    "4a4143544a524e4c0100000001000000887766554433221101000000030000000108000000000000921000000000000007000000000000"
+    "006f2e000000000000ec992721d03c9b4f2bd29b6c3ab2ef1f7ac208a3");
+
 std::vector<std::string> killedRows() {
   std::vector<std::string> rows;
   for (int i = 0; i < 120; ++i) {

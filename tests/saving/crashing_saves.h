@@ -19,6 +19,10 @@ extern const std::string kRecordBeingMade; // ".jact.txt.journal.new"
 extern const std::vector<std::string> kNextRows;
 extern const std::string kNextText;
 
+// The record that the program's first version (which named the file by device and inode) left for a save
+// of killedText() after kBefore, cut off.
+extern const std::string kFirstVersionRecord;
+
 // The text the crash cuts off, as rows and as bytes: three pages and more.
 std::vector<std::string> killedRows();
 std::string killedText();

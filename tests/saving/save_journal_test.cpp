@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/saving/crashing_saves.h"
+
 namespace jactomat {
 namespace {
 
@@ -34,12 +36,6 @@ std::string hex(std::string_view bytes) {
     out += "0123456789abcdef"[c >> 4];
     out += "0123456789abcdef"[c & 15];
   }
-  return out;
-}
-
-std::string fromHex(std::string_view digits) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) out += static_cast<char>(std::stoi(std::string(digits.substr(i, 2)), nullptr, 16));
   return out;
 }
 
@@ -94,13 +90,9 @@ TEST(JournalRecord, TornAtAnyLengthOrChangedInAnyByteIsNoRecord) {
   EXPECT_FALSE(decodeJournalEntry("JACTJRNL"));
 }
 
-// A record of the version that named the file by device and inode, for a text appended after the 7
-// bytes "avant\r\n", as that version wrote it: read as no record, it is never used.
-const std::string kFirstVersionRecord = fromHex(
-    "4a4143544a524e4c0100000001000000887766554433221101000000030000000108000000000000921000000000000007000000000000"
-    "006f2e000000000000ec992721d03c9b4f2bd29b6c3ab2ef1f7ac208a3");
-
-TEST(JournalRecord, OfTheFirstVersionIsNoRecord) { EXPECT_FALSE(decodeJournalEntry(kFirstVersionRecord)); }
+// A record of the version that named the file by device and inode, as that version wrote it: read as
+// no record, it is never used.
+TEST(JournalRecord, OfTheFirstVersionIsNoRecord) { EXPECT_FALSE(decodeJournalEntry(testing::kFirstVersionRecord)); }
 
 // The file as the next save finds it: its length, and the bytes from the 4 KiB before the former length.
 struct MendCase {
