@@ -15,8 +15,9 @@
 //  2. Before the first byte of a text is written, the record that covers it is whole on the disk: written
 //     under a private name (the record's name and ".new", made anew by this save, never opened through a
 //     link), synced, renamed into place, and the folder synced. A record is thus either whole or absent:
-//     never torn. A save that writes without a record whole on the disk does not exist; where no place
-//     takes its record, it fails before it writes (rule 5).
+//     never torn. No byte goes into a save file without its record whole on the disk (a first save that
+//     writes its file under a hidden name and names it in one step needs none); where no place takes the
+//     record, the save fails before it writes (rule 5).
 //  3. The record is removed only once the text is synced, or once the file is cut back to its former
 //     length and the cut synced. When neither can be done, the record stays for the next save.
 //  4. A record names its file by what the file holds, never by device or inode numbers (a disk attached
@@ -27,10 +28,11 @@
 //     file's name + ".journal" (".jact.txt.journal"); where that folder refuses it (no right to write,
 //     no free inode, a folder in the way), in the user's state folder, named after the file's path. Each
 //     save looks at both places. An odd entry in the way (a link, a FIFO, a socket, another user's file)
-//     is replaced when the system lets the save replace it, never opened nor followed.
+//     is replaced when the system lets the save replace it, never followed nor read.
 //  6. Trust. A record is read only when it is a regular file of the saving user with one name (never a
 //     link, never another user's), and used only when its checksum is right. A record of ours that does
-//     not describe the file as it is now is spent: the next record of that file takes its place.
+//     not describe the file as it is now cuts nothing and is spent: the next record of that file takes
+//     its place, or the save removes it.
 //  7. Mending cuts only the unfinished save's own bytes: the file must be longer than its former length
 //     and shorter than its final one, end on a 4 KiB boundary, hold the same last 4 KiB before its former
 //     length, and from there the bytes the save meant to write, page after page. Anything else (another
