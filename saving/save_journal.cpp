@@ -173,11 +173,13 @@ std::optional<FoundRecord> readRecord(SystemCalls& system, const std::filesystem
 // Makes `folder` and the folders above it that are missing, for the user alone (as the XDG base
 // directories are made): 0, or the system's error number.
 int makeFolders(SystemCalls& system, const std::filesystem::path& folder) {
-  if (system.mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return 0;
   const std::filesystem::path parent = folder.parent_path();
-  if (errno != ENOENT || parent.empty() || parent == folder) return errno;
-  if (const int error = makeFolders(system, parent); error != 0) return error;
-  if (system.mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  if (system.mkdir(folder.c_str(), 0700) != 0) {
+    if (errno == EEXIST) return 0;
+    if (errno != ENOENT || parent.empty() || parent == folder) return errno;
+    if (const int error = makeFolders(system, parent); error != 0) return error;
+    if (system.mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST ? 0 : errno;
+  }
   return saving::syncFolder(system, parent);
 }
 
