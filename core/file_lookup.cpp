@@ -23,7 +23,8 @@ std::optional<std::string> matchingEntry(SystemCalls& system, const std::filesys
       exact = true;
       return false;
     }
-    if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best) && (!accept || accept(folder / candidate))) {
+    if (equalsIgnoringCase(candidate, name) && (!best || candidate < *best) &&
+        (!accept || accept(folder / candidate))) {
       best = std::string(candidate);
     }
     return true;

@@ -16,9 +16,9 @@ namespace jactomat {
 // The path of the entry named `name` in `folder`, or of the first (in byte order) entry whose name
 // matches it without regard to letter case and whose path `acceptOtherSpelling` accepts (when given);
 // the exact path when there is neither.
-std::filesystem::path findIgnoringCase(const std::filesystem::path& folder, std::string_view name,
-                                       SystemCalls& system = realSystemCalls(),
-                                       const std::function<bool(const std::filesystem::path&)>& acceptOtherSpelling = {});
+std::filesystem::path findIgnoringCase(
+    const std::filesystem::path& folder, std::string_view name, SystemCalls& system = realSystemCalls(),
+    const std::function<bool(const std::filesystem::path&)>& acceptOtherSpelling = {});
 
 // A file looked up for reading, and what the system says of it.
 struct FoundFile {

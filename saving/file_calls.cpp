@@ -55,9 +55,7 @@ std::filesystem::path folderForSystem(const std::filesystem::path& folder) {
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-bool isSameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool isSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool stillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file) {
   struct stat opened {};

@@ -77,7 +77,8 @@ class SaveFileReader {
     std::string bytes(length, '\0');
     std::size_t done = 0;
     while (done < length) {
-      const ssize_t n = system_.pread(fd_->get(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+      const ssize_t n =
+          system_.pread(fd_->get(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) fail(errno);
       if (n == 0) return std::nullopt;
@@ -156,8 +157,8 @@ Outcome appendLocked(SystemCalls& system, const RecordPlaces& places, const std:
   struct stat before {};
   if (system.fstat(fd, &before) != 0) fail(errno);
   const auto length = static_cast<std::uint64_t>(before.st_size);
-  PlacedRecord record = placeRecord(
-      system, places, journalEntryFor(JournalEntry::Kind::Append, text, length, reader.lastBytes(length)));
+  PlacedRecord record =
+      placeRecord(system, places, journalEntryFor(JournalEntry::Kind::Append, text, length, reader.lastBytes(length)));
   for (const FoundRecord& spent : found) {
     if (spent.path != record.path()) removeRecord(system, spent);
   }
@@ -209,8 +210,8 @@ std::filesystem::path userStateFolder() {
   return {};
 }
 
-void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows,
-                      std::string_view banner, const SaveOptions& options) {
+void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows, std::string_view banner,
+                      const SaveOptions& options) {
   SystemCalls& system = *options.system;
   const Deadline deadline = system.now() + options.lockTimeout;
   const std::string text = joinRows(rows);

@@ -53,8 +53,8 @@ struct SaveOptions {
 //   when missing), named after the file's path: 16 hex digits, ".journal" (and ".journal.new").
 // A save that cannot cut the file back after a failed write keeps its record, for the next save to mend
 // the file. Where neither place takes a record, the save fails before it writes.
-void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows,
-                      std::string_view banner, const SaveOptions& options = {});
+void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows, std::string_view banner,
+                      const SaveOptions& options = {});
 
 // The rows of the text box (UTF-8) as the save file holds them: a character that Windows-1252 cannot
 // hold becomes "?".

@@ -189,7 +189,8 @@ int createPrivate(SystemCalls& system, const std::filesystem::path& temporary) {
   int fd = system.open(temporary.c_str(), flags, 0600);
   // Whatever has its name (one left by a save cut off while it made its record, or an odd entry) goes
   // when it can, and is never opened.
-  if (fd < 0 && errno == EEXIST && system.unlink(temporary.c_str()) == 0) fd = system.open(temporary.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST && system.unlink(temporary.c_str()) == 0)
+    fd = system.open(temporary.c_str(), flags, 0600);
   return fd;
 }
 

@@ -68,9 +68,9 @@ struct JournalEntry {
     Create = 2,  // a new file made in place (on file systems without hard links or atomic renames)
   };
   Kind kind = Kind::Append;
-  std::uint64_t formerLength = 0;  // the file's length before the save (0 for a creation)
-  std::uint64_t finalLength = 0;   // its length once the save is done
-  std::uint64_t lastBytesHash = 0;  // of the file's last 4096 bytes (or fewer) before formerLength
+  std::uint64_t formerLength = 0;         // the file's length before the save (0 for a creation)
+  std::uint64_t finalLength = 0;          // its length once the save is done
+  std::uint64_t lastBytesHash = 0;        // of the file's last 4096 bytes (or fewer) before formerLength
   std::vector<std::uint32_t> pageHashes;  // of the added bytes, one per 4 KiB page of the file they fall in
 };
 

@@ -62,7 +62,7 @@ int main() {
 
   const Figures figures = measure<PhraseFile>(folder.path(), 3);
   std::printf("\"Jactomat.ini\" among 100,000 entries, one text of 100 sections:\n");
-  std::printf("  the program's reader:         %8.1f listings of the folder, %9.2f ms a text\n", figures.listingsPerText,
+  std::printf("  the program's reader: %8.1f listings of the folder, %9.2f ms a text\n", figures.listingsPerText,
               figures.millisecondsPerText);
   return 0;
 }

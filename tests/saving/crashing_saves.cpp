@@ -92,10 +92,13 @@ void saveOn(const std::filesystem::path& folder, const std::vector<std::string>&
 void leaveATornSave(const std::filesystem::path& folder, const std::filesystem::path& stateFolder,
                     const std::function<void(ScriptedSystemCalls&)>& alsoScript) {
   writeBytes(folder / "jact.txt", kBefore);
-  saveAndCrash(folder, killedRows(), FileSystem::Usual, [&](ScriptedSystemCalls& calls) {
-    calls.onWrite = dieAfterWriting("jact.txt", 8192 - kBefore.size());
-    if (alsoScript) alsoScript(calls);
-  }, stateFolder);
+  saveAndCrash(
+      folder, killedRows(), FileSystem::Usual,
+      [&](ScriptedSystemCalls& calls) {
+        calls.onWrite = dieAfterWriting("jact.txt", 8192 - kBefore.size());
+        if (alsoScript) alsoScript(calls);
+      },
+      stateFolder);
   ASSERT_EQ(std::filesystem::file_size(folder / "jact.txt"), 8192u);
 }
 

@@ -13,9 +13,9 @@
 namespace jactomat::testing {
 
 extern const std::string kTestBanner;
-extern const std::string kBefore;          // "avant\r\n": what jact.txt holds before the cut-off save
-extern const std::string kRecordName;      // ".jact.txt.journal"
-extern const std::string kRecordBeingMade; // ".jact.txt.journal.new"
+extern const std::string kBefore;           // "avant\r\n": what jact.txt holds before the cut-off save
+extern const std::string kRecordName;       // ".jact.txt.journal"
+extern const std::string kRecordBeingMade;  // ".jact.txt.journal.new"
 extern const std::vector<std::string> kNextRows;
 extern const std::string kNextText;
 
@@ -40,11 +40,12 @@ std::function<ssize_t(int, const void*, std::size_t)> dieAfterWriting(std::strin
 
 // Saves `rows` to `folder` in a child process scripted by `script`, which must kill it there.
 void saveAndCrash(const std::filesystem::path& folder, const std::vector<std::string>& rows, FileSystem fs,
-                  const std::function<void(ScriptedSystemCalls&)>& script, const std::filesystem::path& stateFolder = {});
+                  const std::function<void(ScriptedSystemCalls&)>& script,
+                  const std::filesystem::path& stateFolder = {});
 
 // A save of `rows`, as the program makes it, on `fs`.
-void saveOn(const std::filesystem::path& folder, const std::vector<std::string>& rows, FileSystem fs = FileSystem::Usual,
-            const std::filesystem::path& stateFolder = {});
+void saveOn(const std::filesystem::path& folder, const std::vector<std::string>& rows,
+            FileSystem fs = FileSystem::Usual, const std::filesystem::path& stateFolder = {});
 
 // jact.txt of `folder` holding kBefore, then a save cut off in its text's second page: the file torn at
 // 8192 bytes, and the record that says so.

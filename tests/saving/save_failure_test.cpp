@@ -179,7 +179,9 @@ bool named(const char* path, const std::string& name) { return std::filesystem::
 
 // Fails every call of `call`'s kind that reaches a record being written, wherever it lies.
 std::function<int(int)> failingRecordSyncs(int error) {
-  return [error](int fd) { return fileNameOf(fd).ends_with(".journal.new") ? failWith(error) : realSystemCalls().fsync(fd); };
+  return [error](int fd) {
+    return fileNameOf(fd).ends_with(".journal.new") ? failWith(error) : realSystemCalls().fsync(fd);
+  };
 }
 
 struct SystemFailureCase {
@@ -213,7 +215,8 @@ TEST_P(SystemFailures, AreReportedAndLeaveTheseBytes) {
   EXPECT_EQ(message, c.message);
   if (c.after) {
     EXPECT_EQ(readBytes(folder / "jact.txt"), *c.after);
-    const auto expected = c.recordStays ? std::vector<std::string>{kJournal, "jact.txt"} : std::vector<std::string>{"jact.txt"};
+    const auto expected =
+        c.recordStays ? std::vector<std::string>{kJournal, "jact.txt"} : std::vector<std::string>{"jact.txt"};
     EXPECT_EQ(folder.entries(), expected) << "a hidden file was left behind";
   } else {
     EXPECT_TRUE(folder.entries().empty()) << "a file was left behind";
@@ -342,7 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           "", kBefore + kText},
         SystemFailureCase{"RecordCannotBeWrittenBesideTheFile", kBefore,
-                          [](ScriptedSystemCalls& calls) { calls.onWrite = writesThen(0, 0, ENOSPC, kJournalBeingWritten); },
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onWrite = writesThen(0, 0, ENOSPC, kJournalBeingWritten);
+                          },
                           "", kBefore + kText},
         SystemFailureCase{"RecordCannotTakeItsPlaceBesideTheFile", kBefore,
                           [](ScriptedSystemCalls& calls) {
@@ -355,7 +360,9 @@ INSTANTIATE_TEST_SUITE_P(
         SystemFailureCase{"RecordCannotBeWrittenAnywhere", kBefore,
                           [](ScriptedSystemCalls& calls) {
                             calls.onWrite = [](int fd, const void* buffer, std::size_t size) {
-                              if (fileNameOf(fd).ends_with(".journal.new")) return static_cast<ssize_t>(failWith(ENOSPC));
+                              if (fileNameOf(fd).ends_with(".journal.new")) {
+                                return static_cast<ssize_t>(failWith(ENOSPC));
+                              }
                               return realSystemCalls().write(fd, buffer, size);
                             };
                           },
@@ -424,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
                           [](ScriptedSystemCalls& calls) {
                             testing::withoutHardLinks(calls, false, EOPNOTSUPP);
                             calls.onFlock = [](int fd, int operation) {
-                              return fileNameOf(fd) == "jact.txt" ? failWith(ENOLCK) : realSystemCalls().flock(fd, operation);
+                              if (fileNameOf(fd) == "jact.txt") return failWith(ENOLCK);
+                              return realSystemCalls().flock(fd, operation);
                             };
                           },
                           "Erreur E/S 37", std::nullopt},

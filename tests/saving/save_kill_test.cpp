@@ -280,7 +280,9 @@ TEST_P(KilledSaves, LeaveWholeTextsOnlyAndNoLeftovers) {
     }
     char byte = 0;
     bool started = ::read(signals[0], &byte, 1) == 1 && byte == 's';
-    for (std::size_t i = 0; started && i < writesToWait; ++i) started = ::read(signals[0], &byte, 1) == 1 && byte == 'w';
+    for (std::size_t i = 0; started && i < writesToWait; ++i) {
+      started = ::read(signals[0], &byte, 1) == 1 && byte == 'w';
+    }
     if (started) std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(delay));
     ::kill(child.pid, SIGKILL);
     const testing::ChildOutcome outcome = testing::waitForChild(child);

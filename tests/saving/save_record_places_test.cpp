@@ -156,11 +156,12 @@ TEST_P(OddEntries, AreNeverFollowedAndTheCrashIsMended) {
 INSTANTIATE_TEST_SUITE_P(
     Table, OddEntries,
     ::testing::Values(
-        OddEntryCase{"LinkToAFile", ".jact.txt.journal", [](const auto& e) { std::filesystem::create_symlink("cible", e); },
-                     false},
+        OddEntryCase{"LinkToAFile", ".jact.txt.journal",
+                     [](const auto& e) { std::filesystem::create_symlink("cible", e); }, false},
         OddEntryCase{"DanglingLink", ".jact.txt.journal",
                      [](const auto& e) { std::filesystem::create_symlink("nulle-part", e); }, false},
-        OddEntryCase{"Fifo", ".jact.txt.journal", [](const auto& e) { ASSERT_EQ(::mkfifo(e.c_str(), 0644), 0); }, false},
+        OddEntryCase{"Fifo", ".jact.txt.journal", [](const auto& e) { ASSERT_EQ(::mkfifo(e.c_str(), 0644), 0); },
+                     false},
         OddEntryCase{"Socket", ".jact.txt.journal", [](const auto& e) { bindSocket(e); }, false},
         OddEntryCase{"Folder", ".jact.txt.journal", [](const auto& e) { std::filesystem::create_directory(e); }, true},
         OddEntryCase{"FolderWithFiles", ".jact.txt.journal",

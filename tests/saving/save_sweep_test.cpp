@@ -50,7 +50,8 @@ struct SweepRun {
   std::string message;  // what the user saw
 };
 
-SweepRun saveFailingCall(const SweepCase& c, const TempFolder& folder, const TempFolder& state, int failing, int error) {
+SweepRun saveFailingCall(const SweepCase& c, const TempFolder& folder, const TempFolder& state, int failing,
+                         int error) {
   ScriptedSystemCalls calls;
   calls.useOwnClock();
   testing::limitTo(calls, c.fs);
@@ -139,10 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                   }},
         SweepCase{"AMendOfAFirstSaveInPlace", FileSystem::NoLinksNorRenames,
                   [](const auto& f, const auto&) {
-                    testing::saveAndCrash(f.path(), testing::killedRows(), FileSystem::NoLinksNorRenames,
-                                          [](ScriptedSystemCalls& calls) {
-                                            calls.onWrite = testing::dieAfterWriting("jact.txt", 4096);
-                                          });
+                    testing::saveAndCrash(
+                        f.path(), testing::killedRows(), FileSystem::NoLinksNorRenames,
+                        [](ScriptedSystemCalls& calls) { calls.onWrite = testing::dieAfterWriting("jact.txt", 4096); });
                     return kBanner;
                   }},
         SweepCase{"AnAppendRecordedInTheStateFolder", FileSystem::Usual,

@@ -5,7 +5,6 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-
 namespace jactomat::testing {
 namespace {
 
@@ -38,7 +37,8 @@ void FullDisk::makeRoom(std::size_t bytes) {
 
 NoFreeInodes::NoFreeInodes() : mountPoint_(parent_ / "sans-inode") {
   std::filesystem::create_directory(mountPoint_);
-  mounted_ = ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,nr_inodes=64,mode=0755") == 0;
+  mounted_ =
+      ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,nr_inodes=64,mode=0755") == 0;
 }
 
 NoFreeInodes::~NoFreeInodes() {
@@ -47,7 +47,8 @@ NoFreeInodes::~NoFreeInodes() {
 
 void NoFreeInodes::fill() {
   for (int i = 0;; ++i) {
-    const int fd = ::open((mountPoint_ / ("plein-" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd =
+        ::open((mountPoint_ / ("plein-" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return;
     ::close(fd);
   }

@@ -47,8 +47,9 @@ std::optional<std::string> run(const std::vector<std::string>& args, Output outp
 }
 
 std::string programs(RemountableDisk::Kind kind) {
-  return kind == RemountableDisk::Kind::Ext4 ? "losetup and mkfs.ext4" : "losetup, mkfs.exfat and mount.exfat-fuse "
-                                                                        "(apt-get install exfat-fuse exfatprogs)";
+  return kind == RemountableDisk::Kind::Ext4 ? "losetup and mkfs.ext4"
+                                             : "losetup, mkfs.exfat and mount.exfat-fuse "
+                                               "(apt-get install exfat-fuse exfatprogs)";
 }
 
 }  // namespace
