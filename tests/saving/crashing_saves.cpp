@@ -89,6 +89,13 @@ void saveOn(const std::filesystem::path& folder, const std::vector<std::string>&
   appendToSaveFile(folder, rows, kTestBanner, SaveOptions{std::chrono::seconds(5), &calls, stateFolder});
 }
 
+void refuseRecordsBesideTheFile(ScriptedSystemCalls& calls) {
+  calls.onOpen = [](const char* path, int flags, mode_t mode) {
+    if (std::filesystem::path(path).filename() == kRecordBeingMade) return failWith(EACCES);
+    return realSystemCalls().open(path, flags, mode);
+  };
+}
+
 void leaveATornSave(const std::filesystem::path& folder, const std::filesystem::path& stateFolder,
                     const std::function<void(ScriptedSystemCalls&)>& alsoScript) {
   writeBytes(folder / "jact.txt", kBefore);

@@ -47,6 +47,9 @@ void saveAndCrash(const std::filesystem::path& folder, const std::vector<std::st
 void saveOn(const std::filesystem::path& folder, const std::vector<std::string>& rows,
             FileSystem fs = FileSystem::Usual, const std::filesystem::path& stateFolder = {});
 
+// Scripts a folder that refuses every record beside the file: they go to the state folder.
+void refuseRecordsBesideTheFile(ScriptedSystemCalls& calls);
+
 // jact.txt of `folder` holding kBefore, then a save cut off in its text's second page: the file torn at
 // 8192 bytes, and the record that says so.
 void leaveATornSave(const std::filesystem::path& folder, const std::filesystem::path& stateFolder = {},

@@ -3,16 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
@@ -96,17 +93,6 @@ TEST(SaveFile, IsFoundInTheCurrentFolderWhenGivenNoFolder) {
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBanner + "ligne\r\n");
 }
 
-// Leaves a Unix socket bound at `path`.
-void bindSocket(const std::filesystem::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.string().size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, path.c_str());
-  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
-}
-
 // Saves that the system refuses: the error the user sees, and nothing of the folder changed.
 struct RefusedCase {
   const char* name;
@@ -161,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     5, "Accès au fichier refusé"},
         RefusedCase{"Socket",
                     [](const TempFolder& f) {
-                      bindSocket(f / "jact.txt");
+                      testing::makeSocket(f / "jact.txt");
                       return f.path();
                     },
                     5, "Accès au fichier refusé"},

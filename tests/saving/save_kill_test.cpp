@@ -9,9 +9,7 @@
 // them five times longer: 300 kills at 4 KB, 100 at 256 KB and 50 at 2 MB, 500 with each thing in the
 // record's way.
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -125,16 +122,6 @@ struct KillRun {
 
 void PrintTo(const KillRun& run, std::ostream* out) { *out << run.name; }
 
-// Leaves a Unix socket bound at `path`.
-void bindSocket(const std::filesystem::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-  ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  ::close(fd);
-}
-
 const std::string kLinkTarget = "cible";
 const std::string kLinkTargetContent = "intact\r\n";
 
@@ -154,7 +141,7 @@ void plant(const std::filesystem::path& folder, InTheWay inTheWay) {
       ::mkfifo(place.c_str(), 0644);
       break;
     case InTheWay::Socket:
-      bindSocket(place);
+      testing::makeSocket(place);
       break;
     case InTheWay::Folder:
       std::filesystem::create_directory(place);

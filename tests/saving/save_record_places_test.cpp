@@ -3,15 +3,12 @@
 // a torn text is mended whatever route leads to the file and wherever its record had to go; odd entries
 // in the record's place are replaced or passed over, never followed; a record of another user, or of the
 // program's first version, never cuts anything.
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,17 +38,9 @@ using testing::writeBytes;
 const std::string& kRecord = testing::kRecordName;
 const std::vector<std::string> kJustTheFile = {"jact.txt"};
 
-// The folder refuses every record beside the file: they go to the state folder.
-void refuseRecordsBesideTheFile(ScriptedSystemCalls& calls) {
-  calls.onOpen = [](const char* path, int flags, mode_t mode) {
-    if (std::filesystem::path(path).filename() == testing::kRecordBeingMade) return testing::failWith(EACCES);
-    return realSystemCalls().open(path, flags, mode);
-  };
-}
-
 void saveRefusingRecordsBesideTheFile(const std::filesystem::path& folder, const std::filesystem::path& state) {
   ScriptedSystemCalls calls;
-  refuseRecordsBesideTheFile(calls);
+  testing::refuseRecordsBesideTheFile(calls);
   appendToSaveFile(folder, kNextRows, testing::kTestBanner, SaveOptions{std::chrono::seconds(5), &calls, state});
 }
 
@@ -91,7 +80,7 @@ TEST(RoutesAfterACrash, ThroughALinkFromAnotherFolderIsMendedThroughEither) {
 TEST(RoutesAfterACrash, ARecordInTheStateFolderIsFoundOnceTheFolderTakesRecordsAgain) {
   TempFolder folder;
   TempFolder state;
-  leaveATornSave(folder.path(), state.path(), refuseRecordsBesideTheFile);
+  leaveATornSave(folder.path(), state.path(), testing::refuseRecordsBesideTheFile);
   ASSERT_EQ(folder.entries(), kJustTheFile);
   ASSERT_EQ(state.entries().size(), 1u) << "the record went to the state folder";
   saveOn(folder.path(), kNextRows, FileSystem::Usual, state.path());
@@ -109,17 +98,6 @@ TEST(RoutesAfterACrash, ARecordBesideTheFileIsFoundOnceTheFolderRefusesRecords) 
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
   EXPECT_EQ(folder.entries(), kJustTheFile);
   EXPECT_TRUE(state.entries().empty());
-}
-
-// Leaves a Unix socket bound at `path`.
-void bindSocket(const std::filesystem::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.string().size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, path.c_str());
-  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
 }
 
 // Something at the record's place, or at the private name it is written under, before a save is cut off.
@@ -162,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const auto& e) { std::filesystem::create_symlink("nulle-part", e); }, false},
         OddEntryCase{"Fifo", ".jact.txt.journal", [](const auto& e) { ASSERT_EQ(::mkfifo(e.c_str(), 0644), 0); },
                      false},
-        OddEntryCase{"Socket", ".jact.txt.journal", [](const auto& e) { bindSocket(e); }, false},
+        OddEntryCase{"Socket", ".jact.txt.journal", [](const auto& e) { testing::makeSocket(e); }, false},
         OddEntryCase{"Folder", ".jact.txt.journal", [](const auto& e) { std::filesystem::create_directory(e); }, true},
         OddEntryCase{"FolderWithFiles", ".jact.txt.journal",
                      [](const auto& e) {
@@ -301,7 +279,7 @@ TEST(StateFolder, IsMadeForTheUserAloneWhenARecordNeedsIt) {
   writeBytes(folder / "jact.txt", kBefore);
   const std::filesystem::path state = home / ".local" / "state" / "jactomat";
   ScriptedSystemCalls calls;
-  refuseRecordsBesideTheFile(calls);
+  testing::refuseRecordsBesideTheFile(calls);
   std::vector<std::string> placed;
   calls.onRename = [&](const char* existing, const char* newName) {
     placed.push_back(newName);

@@ -118,14 +118,6 @@ std::string withSaveFile(const TempFolder& folder, const std::string& content) {
   return content;
 }
 
-// The folder refuses every record beside the file: they go to the state folder.
-void refuseRecordsBesideTheFile(ScriptedSystemCalls& calls) {
-  calls.onOpen = [](const char* path, int flags, mode_t mode) {
-    if (std::filesystem::path(path).filename() == testing::kRecordBeingMade) return testing::failWith(EACCES);
-    return realSystemCalls().open(path, flags, mode);
-  };
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Table, EveryCallOfASave,
     ::testing::Values(
@@ -146,13 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                     return kBanner;
                   }},
         SweepCase{"AnAppendRecordedInTheStateFolder", FileSystem::Usual,
-                  [](const auto& f, const auto&) { return withSaveFile(f, kBefore); }, refuseRecordsBesideTheFile},
+                  [](const auto& f, const auto&) { return withSaveFile(f, kBefore); }, testing::refuseRecordsBesideTheFile},
         SweepCase{"AMendFromTheStateFolder", FileSystem::Usual,
                   [](const auto& f, const auto& state) {
-                    testing::leaveATornSave(f.path(), state.path(), refuseRecordsBesideTheFile);
+                    testing::leaveATornSave(f.path(), state.path(), testing::refuseRecordsBesideTheFile);
                     return kBefore;
                   },
-                  refuseRecordsBesideTheFile}),
+                  testing::refuseRecordsBesideTheFile}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
