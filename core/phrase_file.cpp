@@ -18,10 +18,10 @@ PhraseFile::Identity PhraseFile::identityOf(const struct stat& st) {
 }
 
 PhraseFile::PhraseFile(const std::filesystem::path& folder, SystemCalls& system)
-    : exactPath_(folder / kPhraseFileName), system_(system), lookup_(exactPath_, system) {}
+    : exactPath_(folder / kPhraseFileName), system_(system) {}
 
 std::shared_ptr<const IniDocument> PhraseFile::document() {
-  const FoundFile file = lookup_.find();
+  const FoundFile file = findFile(exactPath_, system_);
   const std::filesystem::path& path = file.otherSpelling ? *file.otherSpelling : exactPath_;
   Identity identity = identityOf(file.status);
   if (cached_ && identity == cachedIdentity_ && path.native() == cachedPath_.native()) return cached_;

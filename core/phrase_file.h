@@ -3,7 +3,7 @@
 // The phrase file of a folder as the generator sees it: every lookup answers from the file as it is at
 // that moment. The file read is kept and read again only when the file on disk changed (another file,
 // size, modification or change time); a missing, unreadable or non-regular file reads as a file without
-// sections. A name found in other letter case is remembered while the folder does not change.
+// sections.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -53,7 +53,6 @@ class PhraseFile final : public FragmentSource {
 
   std::filesystem::path exactPath_;
   SystemCalls& system_;
-  RememberedLookup lookup_;
   std::shared_ptr<IniDocument> cached_;
   Identity cachedIdentity_;
   std::filesystem::path cachedPath_;

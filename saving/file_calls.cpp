@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 
 #include "io_error.h"
 
@@ -27,6 +26,22 @@ int lockWholeFile(SystemCalls& system, int fd, short type) {
   return system.lockRange(fd, F_OFD_SETLK, &range);
 }
 
+// Takes the save lock without waiting: false when another program holds either kind.
+bool tryLockSaveFile(SystemCalls& system, int fd) {
+  if (const int error = tryFlock(system, fd); error != 0) {
+    if (error == EWOULDBLOCK) return false;
+    fail(error);
+  }
+  for (;;) {
+    if (lockWholeFile(system, fd, F_WRLCK) == 0) return true;
+    const int error = errno;
+    if (error == EINTR) continue;
+    system.flock(fd, LOCK_UN);
+    if (error == EAGAIN || error == EACCES) return false;
+    fail(error);
+  }
+}
+
 }  // namespace
 
 void fail(int systemError) { throw IoError::fromSystemError(systemError); }
@@ -40,9 +55,7 @@ std::filesystem::path folderForSystem(const std::filesystem::path& folder) {
   return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-bool isSameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool isSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool stillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file) {
   struct stat opened {};
@@ -50,8 +63,13 @@ bool stillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file
   return system.fstat(fd, &opened) == 0 && system.stat(file.c_str(), &named) == 0 && isSameFile(opened, named);
 }
 
-void removeIfStillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file) {
-  if (stillNamedBy(system, fd, file)) system.unlink(file.c_str());
+int removeIfStillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file) {
+  struct stat opened {};
+  struct stat named {};
+  if (system.fstat(fd, &opened) != 0) return errno;
+  if (system.stat(file.c_str(), &named) != 0) return errno == ENOENT ? 0 : errno;
+  if (!isSameFile(opened, named)) return 0;
+  return system.unlink(file.c_str()) == 0 ? 0 : errno;
 }
 
 int writeAll(SystemCalls& system, int fd, std::string_view data) {
@@ -63,20 +81,6 @@ int writeAll(SystemCalls& system, int fd, std::string_view data) {
     }
     if (written == 0) return EIO;
     data.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
-int writeAllAt(SystemCalls& system, int fd, std::string_view data, off_t offset) {
-  while (!data.empty()) {
-    const ssize_t written = system.pwrite(fd, data.data(), data.size(), offset);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return EIO;
-    data.remove_prefix(static_cast<std::size_t>(written));
-    offset += written;
   }
   return 0;
 }
@@ -95,6 +99,11 @@ int truncateTo(SystemCalls& system, int fd, off_t length) {
   return 0;
 }
 
+int cutBack(SystemCalls& system, int fd, off_t length) {
+  const int error = truncateTo(system, fd, length);
+  return error != 0 ? error : syncFile(system, fd);
+}
+
 int syncFolder(SystemCalls& system, const std::filesystem::path& folder) {
   FileDescriptor dir(system, system.open(folderForSystem(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!dir.valid()) return 0;
@@ -102,38 +111,29 @@ int syncFolder(SystemCalls& system, const std::filesystem::path& folder) {
   return (error == EINVAL || error == EROFS) ? 0 : error;
 }
 
-bool tryLockSaveFile(SystemCalls& system, int fd) {
-  for (;;) {
-    if (system.flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-    if (errno == EINTR) continue;
-    if (errno == EWOULDBLOCK) return false;
-    fail(errno);
-  }
-  for (;;) {
-    if (lockWholeFile(system, fd, F_WRLCK) == 0) return true;
-    const int error = errno;
-    if (error == EINTR) continue;
-    system.flock(fd, LOCK_UN);
-    if (error == EAGAIN || error == EACCES) return false;
-    fail(error);
-  }
-}
-
 void lockSaveFile(SystemCalls& system, int fd, Deadline deadline) {
-  while (!tryLockSaveFile(system, fd)) pauseBeforeRetry(deadline);
+  while (!tryLockSaveFile(system, fd)) pauseBeforeRetry(system, deadline);
 }
 
-int lockNew(SystemCalls& system, int fd) {
-  while (system.flock(fd, LOCK_EX) != 0) {
+int tryFlock(SystemCalls& system, int fd) {
+  while (system.flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
 }
 
-void pauseBeforeRetry(Deadline deadline) {
-  const auto now = SteadyClock::now();
+FolderLock::FolderLock(SystemCalls& system, const std::filesystem::path& folder, Deadline deadline)
+    : fd_(system, system.open(folderForSystem(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {
+  if (!fd_.valid()) return;
+  int error;
+  while ((error = tryFlock(system, fd_.get())) == EWOULDBLOCK) pauseBeforeRetry(system, deadline);
+  if (error != 0) fd_.close();
+}
+
+void pauseBeforeRetry(SystemCalls& system, Deadline deadline) {
+  const auto now = system.now();
   if (now >= deadline) throw IoError(kSharingViolationCode);
-  std::this_thread::sleep_for(std::min<SteadyClock::duration>(kPollInterval, deadline - now));
+  system.sleepFor(std::min<SystemCalls::Clock::duration>(kPollInterval, deadline - now));
 }
 
 }  // namespace jactomat::saving

@@ -4,7 +4,6 @@
 // syncs that retry when interrupted, and the locks a save takes, waited for until a deadline.
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -13,8 +12,7 @@
 
 namespace jactomat::saving {
 
-using SteadyClock = std::chrono::steady_clock;
-using Deadline = SteadyClock::time_point;
+using Deadline = SystemCalls::Clock::time_point;
 
 // Raises the IoError that stands for the system's error number.
 [[noreturn]] void fail(int systemError);
@@ -45,30 +43,43 @@ bool isSameFile(const struct stat& a, const struct stat& b);
 // Whether `file` still names the open file `fd` (it may have been removed or replaced meanwhile).
 bool stillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file);
 
-// Removes `file` if it still names the open file `fd`; nothing else is ever removed.
-void removeIfStillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file);
+// Removes `file` if it still names the open file `fd`; nothing else is ever removed. 0 when the name is
+// gone or names another file, otherwise the system's error number.
+int removeIfStillNamedBy(SystemCalls& system, int fd, const std::filesystem::path& file);
 
 // These return 0 on success, otherwise the system's error number.
 int writeAll(SystemCalls& system, int fd, std::string_view data);
-int writeAllAt(SystemCalls& system, int fd, std::string_view data, off_t offset);
 int syncFile(SystemCalls& system, int fd);
 int truncateTo(SystemCalls& system, int fd, off_t length);
+// Cuts the file back to `length` and makes the cut last.
+int cutBack(SystemCalls& system, int fd, off_t length);
 // Makes the folder's entries last. A folder that cannot be opened, or a file system that does not sync
 // folders, leaves it to the system.
 int syncFolder(SystemCalls& system, const std::filesystem::path& folder);
 
-// Takes the save lock of the open file `fd` without waiting: both an advisory flock and a record lock
-// over the whole file (fcntl), so that programs using either kind see the save, and the save sees them.
-// False when another program holds either; raises IoError when the system refuses the lock.
-bool tryLockSaveFile(SystemCalls& system, int fd);
-
-// Takes the save lock, waiting for another program until `deadline`; then fails with code 32.
+// Takes the save lock of the open file `fd`, waiting for another program until `deadline`, then fails
+// with code 32: both an advisory flock and a record lock over the whole file (fcntl), so that programs
+// using either kind see the save, and the save sees them.
 void lockSaveFile(SystemCalls& system, int fd, Deadline deadline);
 
-// Takes the flock of a file only this save can have opened so far: 0, or the system's error number.
-int lockNew(SystemCalls& system, int fd);
+// Tries the flock of a file, without waiting: 0, or the system's error number (EWOULDBLOCK when another
+// holds it).
+int tryFlock(SystemCalls& system, int fd);
+
+// The lock of the folder that holds the save file, the first lock a save takes (save_journal.h, rule 1),
+// waited for until `deadline`. Where the folder cannot be opened or locked (no right to read it, a network
+// file system), the save goes on without it.
+class FolderLock {
+ public:
+  FolderLock(SystemCalls& system, const std::filesystem::path& folder, Deadline deadline);
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  FileDescriptor fd_;
+};
 
 // Waits a moment before another try, failing with code 32 once `deadline` has passed.
-void pauseBeforeRetry(Deadline deadline);
+void pauseBeforeRetry(SystemCalls& system, Deadline deadline);
 
 }  // namespace jactomat::saving

@@ -2,14 +2,10 @@
 #include "new_save_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 #include <string>
-
-#include "save_journal.h"
 
 namespace jactomat::saving {
 namespace {
@@ -23,10 +19,9 @@ constexpr int kAttempts = 8;
 
 std::string slotName(int slot) { return std::string(kHiddenPrefix) + "01234567"[slot]; }
 
-std::filesystem::path randomName(const std::filesystem::path& folder) {
-  std::random_device random;
+std::filesystem::path randomName(SystemCalls& system, const std::filesystem::path& folder) {
   char suffix[kRandomDigits + 1];
-  std::snprintf(suffix, sizeof suffix, "%08x%08x", random(), random());
+  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(system.randomNumber()));
   return folder / (std::string(kHiddenPrefix) + suffix);
 }
 
@@ -35,7 +30,7 @@ int createHidden(SystemCalls& system, const std::filesystem::path& hidden) {
 }
 
 // Makes a new hidden file in `folder`, under the first free one-digit name, or a random one when all
-// eight are taken (by saves that make the file at this very moment).
+// eight are taken (by entries that are not leftovers of ours, or that a program holds).
 int openHiddenFile(SystemCalls& system, const std::filesystem::path& folder, std::filesystem::path& hidden) {
   for (int slot = 0; slot < kSlots; ++slot) {
     hidden = folder / slotName(slot);
@@ -44,7 +39,7 @@ int openHiddenFile(SystemCalls& system, const std::filesystem::path& folder, std
     if (errno != EEXIST) fail(errno);
   }
   for (int tries = 0; tries < kAttempts; ++tries) {
-    hidden = randomName(folder);
+    hidden = randomName(system, folder);
     const int fd = createHidden(system, hidden);
     if (fd >= 0) return fd;
     if (errno != EEXIST) fail(errno);
@@ -76,60 +71,28 @@ Naming giveName(SystemCalls& system, const std::filesystem::path& hidden, const 
 }
 
 // Creates `file` in place, for file systems that can neither link nor rename without replacing. Other
-// saves could see it before its banner is written: the save holds the journal's lock from before the
-// file exists until it is written, and a save that finds the file while the journal is held waits. The
-// journal records the creation, and once the file is made which file it is, so that a save cut off
-// before the end leaves a record from which the next save removes the file.
+// saves wait for the folder's lock, which the caller holds, so none sees the file before it is whole. A
+// record of the creation is on the disk before the file exists: a save cut off before the end leaves
+// one, from which the next save removes the file (save_journal.h, rule 7).
 bool createInPlace(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
-                   std::string_view data, Deadline deadline) {
-  SaveJournal journal(system, folder);
-  SaveJournal::Access access;
-  while ((access = journal.take()) == SaveJournal::Access::Busy) pauseBeforeRetry(deadline);
-  const bool recorded = access == SaveJournal::Access::Held;
-
-  struct stat existing {};
-  if (system.stat(file.c_str(), &existing) == 0 || errno != ENOENT) {
-    // Made meanwhile: the save appends instead, and mends the file first should the journal say so.
-    if (recorded && journal.empty()) journal.remove();
-    return false;
-  }
-  JournalEntry entry = journalEntryFor(JournalEntry::Kind::Create, data, 0);
-  if (recorded) {
-    try {
-      journal.write(entry);
-    } catch (...) {
-      journal.remove();
-      throw;
-    }
-  }
+                   std::string_view data, const RecordPlaces& places, Deadline deadline) {
+  PlacedRecord record = placeRecord(system, places, journalEntryFor(JournalEntry::Kind::Create, data, 0, {}));
   FileDescriptor fd(system,
                     system.open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
   if (!fd.valid()) {
-    const int error = errno;
-    if (recorded) journal.remove();
-    if (error == EEXIST) return false;
-    fail(error);
+    if (errno == EEXIST) return false;
+    fail(errno);
   }
   try {
-    if (recorded) {
-      struct stat made {};
-      if (system.fstat(fd.get(), &made) != 0) fail(errno);
-      entry.knowsFile = true;
-      entry.device = made.st_dev;
-      entry.inode = made.st_ino;
-      journal.write(entry);
-    }
     lockSaveFile(system, fd.get(), deadline);
     int error = writeAll(system, fd.get(), data);
     if (error == 0) error = syncFile(system, fd.get());
     if (error == 0) error = syncFolder(system, folder);
     if (error != 0) fail(error);
   } catch (...) {
-    removeIfStillNamedBy(system, fd.get(), file);
-    if (recorded) journal.remove();
+    if (removeIfStillNamedBy(system, fd.get(), file) != 0) record.keep();
     throw;
   }
-  if (recorded) journal.remove();
   return true;
 }
 
@@ -143,26 +106,22 @@ void removeIfLeftover(SystemCalls& system, const std::filesystem::path& hidden) 
   if (!fd.valid()) return;
   struct stat status {};
   if (system.fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-  if (system.flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+  if (tryFlock(system, fd.get()) != 0) return;
   removeIfStillNamedBy(system, fd.get(), hidden);
 }
 
 }  // namespace
 
 bool createSaveFile(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
-                    std::string_view data, Deadline deadline) {
+                    std::string_view data, const RecordPlaces& places, Deadline deadline) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::filesystem::path hidden;
     FileDescriptor fd(system, openHiddenFile(system, folder, hidden));
-    // Held from before the file has its name, so a save that opens it at once waits for this one.
-    int error = lockNew(system, fd.get());
-    if (error != 0) {
-      system.unlink(hidden.c_str());
-      fail(error);
-    }
-    // Another save may have taken it for a leftover in the instant before it was locked.
-    if (!stillNamedBy(system, fd.get(), hidden)) continue;
-    error = writeAll(system, fd.get(), data);
+    // Held from before the file has its name, so that no save takes it for a leftover. Should one hold
+    // it already, it took it for one in the instant before: it removes it, and this save makes another.
+    int error = tryFlock(system, fd.get());
+    if (error == EWOULDBLOCK || (error == 0 && !stillNamedBy(system, fd.get(), hidden))) continue;
+    if (error == 0) error = writeAll(system, fd.get(), data);
     if (error == 0) error = syncFile(system, fd.get());
     if (error != 0) {
       system.unlink(hidden.c_str());
@@ -179,7 +138,7 @@ bool createSaveFile(SystemCalls& system, const std::filesystem::path& folder, co
         return false;
       case Naming::Unsupported:
         fd.close();
-        return createInPlace(system, folder, file, data, deadline);
+        return createInPlace(system, folder, file, data, places, deadline);
     }
   }
   fail(EEXIST);
@@ -188,14 +147,12 @@ bool createSaveFile(SystemCalls& system, const std::filesystem::path& folder, co
 void removeLeftovers(SystemCalls& system, const std::filesystem::path& folder, bool listFolder) {
   for (int slot = 0; slot < kSlots; ++slot) removeIfLeftover(system, folder / slotName(slot));
   if (!listFolder) return;
-  std::error_code error;
-  for (auto entry = std::filesystem::directory_iterator(folderForSystem(folder), error);
-       !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
+  forEachEntry(system, folderForSystem(folder).c_str(), [&](std::string_view name) {
     if (name.size() == kHiddenPrefix.size() + kRandomDigits && isHiddenNewFileName(name)) {
-      removeIfLeftover(system, folder / name);
+      removeIfLeftover(system, folder / std::string(name));
     }
-  }
+    return true;
+  });
 }
 
 bool isHiddenNewFileName(std::string_view name) {

@@ -5,13 +5,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 
-#include "file_calls.h"
 #include "core/file_lookup.h"
+#include "core/text_encoding.h"
+#include "file_calls.h"
 #include "io_error.h"
 #include "new_save_file.h"
 #include "save_journal.h"
-#include "core/text_encoding.h"
 
 namespace jactomat {
 namespace {
@@ -28,7 +29,7 @@ constexpr int kNotAFileCode = 5;
 // matches it without regard to letter case and that is not a folder (a folder named "JACT.TXT" is
 // skipped; one named exactly "jact.txt" stays in the way and the save reports it).
 std::filesystem::path findSaveFile(SystemCalls& system, const std::filesystem::path& folder) {
-  return findIgnoringCase(folder, kSaveFileName, [&system](const std::filesystem::path& candidate) {
+  return findIgnoringCase(folder, kSaveFileName, system, [&system](const std::filesystem::path& candidate) {
     struct stat status {};
     return system.stat(candidate.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
   });
@@ -55,121 +56,136 @@ int openExisting(SystemCalls& system, const std::filesystem::path& file) {
   return guard.release();
 }
 
-// Reads `length` bytes of `file` from `offset` through a descriptor of its own (the save's is for
-// writing only), checking that it is the same file as `opened`.
-ReadFileBytes fileReader(SystemCalls& system, const std::filesystem::path& file, const struct stat& opened) {
-  return [&system, file, opened](std::uint64_t offset, std::size_t length) -> std::optional<std::string> {
-    FileDescriptor fd(system, system.open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
-    struct stat status {};
-    if (!fd.valid() || system.fstat(fd.get(), &status) != 0 || !isSameFile(status, opened)) return std::nullopt;
+// `path` with every link followed, or as it is when the system cannot tell.
+std::filesystem::path resolvedPath(SystemCalls& system, const std::filesystem::path& path) {
+  std::string resolved;
+  return system.realPath(folderForSystem(path).c_str(), resolved) == 0 ? std::filesystem::path(resolved) : path;
+}
+
+// Reads the save file through a descriptor of its own (the save's is for writing only), opened at the
+// first read and checked to be the same file as the save's. Failures raise IoError (save_journal.h,
+// rule 9), but for lastBytes() of a file this user may not read.
+class SaveFileReader {
+ public:
+  SaveFileReader(SystemCalls& system, std::filesystem::path file, int saveFd)
+      : system_(system), file_(std::move(file)), saveFd_(saveFd) {}
+
+  std::optional<std::string> read(std::uint64_t offset, std::size_t length) {
+    if (!fd_) open();
+    if (openError_ != 0) fail(openError_);
+    if (!fd_->valid()) return std::nullopt;
     std::string bytes(length, '\0');
     std::size_t done = 0;
     while (done < length) {
-      const ssize_t n = system.pread(fd.get(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+      const ssize_t n =
+          system_.pread(fd_->get(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) fail(errno);
       if (n == 0) return std::nullopt;
       done += static_cast<std::size_t>(n);
     }
     return bytes;
-  };
-}
-
-enum class Mended { Nothing, FileRemoved };
-
-// Mends the open, locked save file `fd` as the journal's record says, if it holds one. Raises IoError
-// when it cannot.
-Mended mendFromJournal(SystemCalls& system, SaveJournal& journal, const std::filesystem::path& file, int fd) {
-  const auto entry = journal.read();
-  if (!entry) return Mended::Nothing;
-  struct stat status {};
-  if (system.fstat(fd, &status) != 0) fail(errno);
-  switch (decideMend(*entry, status, fileReader(system, file, status))) {
-    case Mend::Keep:
-      return Mended::Nothing;
-    case Mend::CutBack: {
-      int error = truncateTo(system, fd, static_cast<off_t>(entry->formerLength));
-      if (error == 0) error = syncFile(system, fd);
-      if (error != 0) fail(error);
-      return Mended::Nothing;
-    }
-    case Mend::RemoveFile:
-      if (stillNamedBy(system, fd, file) && system.unlink(file.c_str()) != 0) fail(errno);
-      if (const int error = syncFolder(system, file.parent_path()); error != 0) fail(error);
-      return Mended::FileRemoved;
   }
-  return Mended::Nothing;
+
+  // The file's last bytes before `length`, for a record (save_journal.h, rule 4). Empty for a file this
+  // user may not read: it cannot be mended then, and its record never matches.
+  std::string lastBytes(std::uint64_t length) {
+    if (!fd_) open();
+    if (openError_ == EACCES || openError_ == EPERM) return {};
+    const std::size_t last = lastBytesLength(length);
+    return read(length - last, last).value_or(std::string());
+  }
+
+ private:
+  void open() {
+    FileDescriptor fd(system_, system_.open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (!fd.valid()) openError_ = errno;
+    struct stat read {};
+    struct stat saved {};
+    if (fd.valid() && (system_.fstat(fd.get(), &read) != 0 || system_.fstat(saveFd_, &saved) != 0)) fail(errno);
+    fd_.emplace(system_, fd.valid() && isSameFile(read, saved) ? fd.release() : -1);
+  }
+
+  SystemCalls& system_;
+  std::filesystem::path file_;
+  int saveFd_;
+  std::optional<FileDescriptor> fd_;
+  int openError_ = 0;
+};
+
+enum class Outcome { Done, FileRemoved };
+
+// Mends the open, locked save file `fd` as the records found say. Raises IoError when it cannot, and the
+// records stay for the next save (save_journal.h, rule 9).
+Outcome mend(SystemCalls& system, const std::vector<FoundRecord>& records, const std::filesystem::path& file, int fd,
+             SaveFileReader& reader) {
+  for (const FoundRecord& record : records) {
+    if (!record.entry) continue;
+    struct stat status {};
+    if (system.fstat(fd, &status) != 0) fail(errno);
+    const auto read = [&reader](std::uint64_t offset, std::size_t length) { return reader.read(offset, length); };
+    switch (decideMend(*record.entry, static_cast<std::uint64_t>(status.st_size), read)) {
+      case Mend::Keep:
+        break;
+      case Mend::CutBack:
+        if (const int error = cutBack(system, fd, static_cast<off_t>(record.entry->formerLength)); error != 0) {
+          fail(error);
+        }
+        break;
+      case Mend::RemoveFile: {
+        int error = removeIfStillNamedBy(system, fd, file);
+        if (error == 0) error = syncFolder(system, file.parent_path());
+        if (error != 0) fail(error);
+        return Outcome::FileRemoved;
+      }
+    }
+  }
+  return Outcome::Done;
 }
 
-// Appends `text` to the open, locked file `fd`, recorded in the journal when there is one. On failure
-// the file is cut back to the length it had.
-void appendRecorded(SystemCalls& system, SaveJournal* journal, int fd, std::string_view text) {
+// The part of a save that runs under its locks (save_journal.h, rule 1): mend what a save cut off left,
+// then append `text` to the open file `fd`, which is `file` with every link followed.
+Outcome appendLocked(SystemCalls& system, const RecordPlaces& places, const std::filesystem::path& file, int fd,
+                     std::string_view text) {
+  const std::vector<FoundRecord> found = findRecords(system, places);
+  SaveFileReader reader(system, file, fd);
+  const Outcome mended = mend(system, found, file, fd, reader);
+  if (mended == Outcome::FileRemoved || text.empty()) {
+    for (const FoundRecord& spent : found) removeRecord(system, spent);
+    return mended;
+  }
   struct stat before {};
   if (system.fstat(fd, &before) != 0) fail(errno);
-  if (journal) {
-    JournalEntry entry = journalEntryFor(JournalEntry::Kind::Append, text, static_cast<std::uint64_t>(before.st_size));
-    entry.knowsFile = true;
-    entry.device = before.st_dev;
-    entry.inode = before.st_ino;
-    try {
-      journal->write(entry);
-    } catch (...) {
-      journal->remove();
-      throw;
-    }
+  const auto length = static_cast<std::uint64_t>(before.st_size);
+  PlacedRecord record =
+      placeRecord(system, places, journalEntryFor(JournalEntry::Kind::Append, text, length, reader.lastBytes(length)));
+  for (const FoundRecord& spent : found) {
+    if (spent.path != record.path()) removeRecord(system, spent);
   }
   int error = writeAll(system, fd, text);
   if (error == 0) error = syncFile(system, fd);
   if (error != 0) {
     // Should the cut fail too, the error that stopped the save is still the one to report, and the
     // record stays for the next save to mend the file.
-    if (truncateTo(system, fd, before.st_size) == 0 && syncFile(system, fd) == 0 && journal) journal->remove();
+    if (cutBack(system, fd, before.st_size) != 0) record.keep();
     fail(error);
   }
-  if (journal) journal->remove();
+  return Outcome::Done;
 }
 
-enum class Appended { Done, JournalBusy, FileRemoved };
-
-// The part of a save that runs under the save file's lock: mend what a save cut off left, then append.
-Appended appendLocked(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
-                      int fd, std::string_view text) {
-  SaveJournal journal(system, folder);
-  const SaveJournal::Access access = journal.take();
-  if (access == SaveJournal::Access::Busy) return Appended::JournalBusy;
-  const bool recorded = access == SaveJournal::Access::Held;
-  if (recorded) {
-    Mended mended;
-    try {
-      mended = mendFromJournal(system, journal, file, fd);
-    } catch (const IoError&) {
-      // Reported once: should the cause last (an append-only file), the saves after this one go on.
-      journal.remove();
-      throw;
-    }
-    if (mended == Mended::FileRemoved) {
-      journal.remove();
-      return Appended::FileRemoved;
-    }
-  }
-  if (text.empty()) {
-    if (recorded) journal.remove();
-    return Appended::Done;
-  }
-  appendRecorded(system, recorded ? &journal : nullptr, fd, text);
-  return Appended::Done;
-}
-
-// A record found once the save has made the file is about a file that no longer has the name (removed
-// or renamed after a crash): it goes, unless a save is at work on it.
-void dropStaleJournal(SystemCalls& system, const std::filesystem::path& folder) {
-  if (!journalExists(system, folder)) return;
-  SaveJournal journal(system, folder);
-  try {
-    if (journal.take() == SaveJournal::Access::Held) journal.remove();
-  } catch (const IoError&) {
-    // The text is saved; the record is dropped at the next save.
-  }
+// Makes the save file, under its folder's lock; false when another save or program made it first.
+bool createLocked(SystemCalls& system, const std::filesystem::path& folder, std::string_view banner,
+                  std::string_view text, const SaveOptions& options, Deadline deadline) {
+  const FolderLock folderLock(system, folder, deadline);
+  struct stat status {};
+  if (system.stat(findSaveFile(system, folder).c_str(), &status) == 0 || errno != ENOENT) return false;
+  removeLeftovers(system, folder, true);
+  const RecordPlaces places =
+      recordPlacesFor(resolvedPath(system, folder) / std::string(kSaveFileName), options.stateFolder);
+  dropRecords(system, places);
+  std::string whole(banner);
+  whole += text;
+  return createSaveFile(system, folder, folder / kSaveFileName, whole, places, deadline);
 }
 
 std::string joinRows(std::span<const std::string> rows) {
@@ -186,50 +202,39 @@ std::string joinRows(std::span<const std::string> rows) {
 
 }  // namespace
 
-void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows,
-                      std::string_view banner, const SaveOptions& options) {
+std::filesystem::path userStateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::filesystem::path(state) / "jactomat";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".local" / "state" / "jactomat";
+  return {};
+}
+
+void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows, std::string_view banner,
+                      const SaveOptions& options) {
   SystemCalls& system = *options.system;
-  const Deadline deadline = SteadyClock::now() + options.lockTimeout;
+  const Deadline deadline = system.now() + options.lockTimeout;
   const std::string text = joinRows(rows);
   removeLeftovers(system, folder, false);
-  int lastError = ENOENT;
-  for (int attempt = 0; attempt < kAttempts;) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::filesystem::path file = findSaveFile(system, folder);
     FileDescriptor fd(system, openExisting(system, file));
-    if (fd.valid()) {
-      if (text.empty() && !journalExists(system, folder)) return;
-      lockSaveFile(system, fd.get(), deadline);
-      if (!stillNamedBy(system, fd.get(), file)) {
-        ++attempt;
-        continue;
-      }
-      switch (appendLocked(system, folder, file, fd.get(), text)) {
-        case Appended::Done:
-          return;
-        case Appended::JournalBusy:
-          // Another save is at work on the journal (one making the file in place): it is let go on.
-          fd.close();
-          pauseBeforeRetry(deadline);
-          continue;
-        case Appended::FileRemoved:
-          ++attempt;
-          continue;
-      }
+    if (!fd.valid()) {
+      // Anything but a missing file (a folder in the way included) stops the save. A name that does not
+      // lead to a file (a dangling link) cannot be created either: it ends as a missing file.
+      if (errno != ENOENT) fail(errno);
+      if (createLocked(system, folder, banner, text, options, deadline)) return;
+      continue;
     }
-    lastError = errno;
-    // Anything but a missing file (a folder in the way included) stops the save. A name that does not
-    // lead to a file (a dangling link) cannot be created either: it ends as a missing file.
-    if (lastError != ENOENT) fail(lastError);
-    removeLeftovers(system, folder, true);
-    std::string whole(banner);
-    whole += text;
-    if (createSaveFile(system, folder, folder / kSaveFileName, whole, deadline)) {
-      dropStaleJournal(system, folder);
-      return;
-    }
-    ++attempt;
+    const std::filesystem::path resolved = resolvedPath(system, file);
+    const RecordPlaces places = recordPlacesFor(resolved, options.stateFolder);
+    if (text.empty() && !anyRecord(system, places)) return;
+    const FolderLock folderLock(system, resolved.parent_path(), deadline);
+    lockSaveFile(system, fd.get(), deadline);
+    if (!stillNamedBy(system, fd.get(), file)) continue;
+    if (appendLocked(system, places, resolved, fd.get(), text) == Outcome::Done) return;
   }
-  fail(lastError);
+  fail(ENOENT);
 }
 
 std::vector<std::string> rowsToWindows1252(std::span<const std::string> utf8Rows) {

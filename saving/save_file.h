@@ -15,11 +15,17 @@ namespace jactomat {
 
 inline constexpr std::string_view kSaveFileName = "jact.txt";
 
+// The user's own folder for the records that a folder refuses: $XDG_STATE_HOME/jactomat, or when that is
+// not set to an absolute path, ~/.local/state/jactomat; empty when neither can be told.
+std::filesystem::path userStateFolder();
+
 struct SaveOptions {
-  // How long a save waits, in all, for other programs that hold the file or the journal.
+  // How long a save waits, in all, for other programs that hold the file or its folder's lock.
   std::chrono::milliseconds lockTimeout{2000};
-  // Through which the save reaches the file.
+  // Through which the save reaches the system.
   SystemCalls* system = &realSystemCalls();
+  // Where a save keeps its record when the save file's folder refuses it (see below).
+  std::filesystem::path stateFolder = userStateFolder();
 };
 
 // Appends `rows` (Windows-1252 bytes, each written followed by CR LF) to the save file of `folder` (an
@@ -31,12 +37,24 @@ struct SaveOptions {
 //
 // A save is whole or not at all, and on disk before this returns: on any failure the file is cut back to
 // the length it had (a file the save created is removed) and IoError is raised. A save cut off by a crash
-// is undone by the next one, which first mends the file from the save journal (save_journal.h) and
-// removes the hidden files a first save cut off left (new_save_file.h). Saves of several programs to one
-// file never interleave; when another program holds the file locked (flock or fcntl record locks) longer
-// than options.lockTimeout, the save fails with code 32.
-void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows,
-                      std::string_view banner, const SaveOptions& options = {});
+// is undone by the next one, which first mends the file from the record the cut-off save left
+// (save_journal.h), whatever route leads to the file and whatever numbers the system now gives it, and
+// removes the hidden files a first save cut off left. Saves of several programs to one file never
+// interleave; when another program holds the file or its folder locked (flock or fcntl record locks)
+// longer than options.lockTimeout, the save fails with code 32.
+//
+// Besides jact.txt, a save may make these files, and removes them before it returns (unless a crash
+// stops it: the next save removes them then):
+// - beside jact.txt while it makes it: ".jact.txt.0" to ".jact.txt.7" (or ".jact.txt." and 16 hex
+//   digits when those are taken), the file under a hidden name until it is whole;
+// - beside the file it writes to (links followed): its record, "." + the file's name + ".journal"
+//   (".jact.txt.journal"), and while the record is written, the same name followed by ".new";
+// - where that folder refuses the record: the same two in options.stateFolder (made for the user alone
+//   when missing), named after the file's path: 16 hex digits, ".journal" (and ".journal.new").
+// A save that cannot cut the file back after a failed write keeps its record, for the next save to mend
+// the file. Where neither place takes a record, the save fails before it writes.
+void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows, std::string_view banner,
+                      const SaveOptions& options = {});
 
 // The rows of the text box (UTF-8) as the save file holds them: a character that Windows-1252 cannot
 // hold becomes "?".

@@ -2,31 +2,33 @@
 #include "save_journal.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <random>
+#include <cstdio>
 
-#include "core/bit_mix.h"
 #include "file_calls.h"
-#include "io_error.h"
 
 namespace jactomat {
 namespace {
 
 using saving::fail;
+using saving::FileDescriptor;
 
-constexpr std::uint64_t kPageSize = 4096;
-constexpr std::string_view kMagic = "JACTJRNL";
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 64;
-constexpr std::size_t kChecksumSize = 8;
-// A record of more pages than this (texts of 4 GiB) is not one of ours.
-constexpr std::uint64_t kMaxPages = std::uint64_t{1} << 20;
-constexpr std::size_t kMaxRecordSize = kHeaderSize + 4 * kMaxPages + kChecksumSize;
-constexpr std::uint64_t kPageSeed = 0x6a6163742d706167;    // "jact-pag"
-constexpr std::uint64_t kRecordSeed = 0x6a6163742d726563;  // "jact-rec"
+constexpr std::uint64_t kPageSize = 4096;  // rule 8
+
+// The record's own hash (rule 10): splitmix64's finish, over the bytes taken eight at a time,
+// little-endian. Records on the disk hold its values, so it never changes, whatever else in the program
+// hashes otherwise.
+constexpr std::uint64_t finish(std::uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
+  h ^= h >> 31;
+  return h;
+}
 
 std::uint64_t loadLittleEndian(const unsigned char* p, std::size_t n) {
   std::uint64_t value = 0;
@@ -34,18 +36,22 @@ std::uint64_t loadLittleEndian(const unsigned char* p, std::size_t n) {
   return value;
 }
 
-// A hash of `bytes`, the same on every machine, eight bytes at a time.
-std::uint64_t hashBytes(std::string_view bytes, std::uint64_t seed) {
+std::uint64_t recordHash(std::string_view bytes, std::uint64_t seed) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size();
-  std::uint64_t h = mixBits(seed ^ (n * 0x9E3779B97F4A7C15ull));
-  for (; n >= 8; p += 8, n -= 8) h = mixBits(h ^ loadLittleEndian(p, 8)) + 0x9E3779B97F4A7C15ull;
-  if (n > 0) h = mixBits(h ^ loadLittleEndian(p, n) ^ (std::uint64_t{n} << 59));
-  return mixBits(h);
+  std::uint64_t h = finish(seed ^ (n * 0x9E3779B97F4A7C15ull));
+  for (; n >= 8; p += 8, n -= 8) h = finish(h ^ loadLittleEndian(p, 8)) + 0x9E3779B97F4A7C15ull;
+  if (n > 0) h = finish(h ^ loadLittleEndian(p, n) ^ (std::uint64_t{n} << 59));
+  return finish(h);
 }
 
+constexpr std::uint64_t kPageSeed = 0x6a6163742d706167;       // "jact-pag"
+constexpr std::uint64_t kRecordSeed = 0x6a6163742d726563;     // "jact-rec"
+constexpr std::uint64_t kLastBytesSeed = 0x6a6163742d6c6173;  // "jact-las"
+constexpr std::uint64_t kPathSeed = 0x6a6163742d706174;       // "jact-pat"
+
 std::uint32_t pageHash(std::string_view bytes) {
-  const std::uint64_t h = hashBytes(bytes, kPageSeed);
+  const std::uint64_t h = recordHash(bytes, kPageSeed);
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
@@ -55,6 +61,54 @@ std::uint64_t pageCount(std::uint64_t former, std::uint64_t final) {
   return (final + kPageSize - 1) / kPageSize - former / kPageSize;
 }
 
+// "JACTJRNL", as the first eight bytes of a record read little-endian.
+constexpr std::uint64_t kMagic = 0x4C4E524A5443414Aull;
+// Version 1 named the file by device and inode: its records are spent (rule 6), never used.
+constexpr std::uint64_t kVersion = 2;
+// A record of more pages than this (texts of 4 GiB) is not one of ours.
+constexpr std::uint64_t kMaxPages = std::uint64_t{1} << 20;
+
+// The record on the disk (rule 10): the fields of this table in its order, each little-endian, then one
+// 4-byte hash per page (pageHashes), then an 8-byte checksum of every byte before it. Writing a record
+// takes each field's value from the entry; reading one gives it back to the entry, and refuses a value
+// that no record holds.
+struct Field {
+  std::size_t size;
+  std::uint64_t (*value)(const JournalEntry& entry);
+  bool (*readBack)(JournalEntry& entry, std::uint64_t value);
+};
+
+constexpr Field kHeader[] = {
+    {8, [](const JournalEntry&) { return kMagic; }, [](JournalEntry&, std::uint64_t v) { return v == kMagic; }},
+    {4, [](const JournalEntry&) { return kVersion; }, [](JournalEntry&, std::uint64_t v) { return v == kVersion; }},
+    {4, [](const JournalEntry& e) { return static_cast<std::uint64_t>(e.kind); },
+     [](JournalEntry& e, std::uint64_t v) {
+       e.kind = static_cast<JournalEntry::Kind>(v);
+       return e.kind == JournalEntry::Kind::Append || e.kind == JournalEntry::Kind::Create;
+     }},
+    {8, [](const JournalEntry& e) { return e.formerLength; },
+     [](JournalEntry& e, std::uint64_t v) { return e.formerLength = v, true; }},
+    {8, [](const JournalEntry& e) { return e.finalLength; },
+     [](JournalEntry& e, std::uint64_t v) { return e.finalLength = v, true; }},
+    {8, [](const JournalEntry& e) { return e.lastBytesHash; },
+     [](JournalEntry& e, std::uint64_t v) { return e.lastBytesHash = v, true; }},
+    {4, [](const JournalEntry& e) { return static_cast<std::uint64_t>(e.pageHashes.size()); },
+     [](JournalEntry& e, std::uint64_t v) {
+       if (v > kMaxPages) return false;
+       e.pageHashes.resize(v);
+       return true;
+     }},
+};
+constexpr std::size_t kPageHashSize = 4;
+constexpr std::size_t kChecksumSize = 8;
+
+constexpr std::size_t recordSize(std::uint64_t pages) {
+  std::size_t size = kChecksumSize + kPageHashSize * pages;
+  for (const Field& field : kHeader) size += field.size;
+  return size;
+}
+constexpr std::size_t kMaxRecordSize = recordSize(kMaxPages);
+
 void put(std::string& out, std::uint64_t value, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -63,19 +117,115 @@ std::uint64_t get(std::string_view bytes, std::size_t offset, std::size_t size) 
   return loadLittleEndian(reinterpret_cast<const unsigned char*>(bytes.data()) + offset, size);
 }
 
-std::uint64_t newSaveId() {
-  std::random_device random;
-  return (std::uint64_t{random()} << 32) ^ random();
+std::filesystem::path temporaryFor(const std::filesystem::path& record) { return record.string() + ".new"; }
+
+// The places that are set, beside the file first.
+std::vector<const std::filesystem::path*> placesOf(const RecordPlaces& places) {
+  std::vector<const std::filesystem::path*> set = {&places.besideFile};
+  if (!places.inStateFolder.empty()) set.push_back(&places.inStateFolder);
+  return set;
+}
+
+// Rule 6: a regular file of this user, with no other name.
+bool isOurs(SystemCalls& system, const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_uid == system.geteuid() && status.st_nlink == 1;
+}
+
+// Removes `path` if it is still the file `status` describes; never anything else.
+void removeIfSame(SystemCalls& system, const std::filesystem::path& path, const struct stat& status) {
+  struct stat now {};
+  if (system.lstat(path.c_str(), &now) == 0 && saving::isSameFile(now, status)) system.unlink(path.c_str());
+}
+
+std::optional<FoundRecord> readRecord(SystemCalls& system, const std::filesystem::path& place) {
+  // Never through a link; a FIFO does not block the save.
+  FileDescriptor fd(system, system.open(place.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  FoundRecord record{place, {}, std::nullopt};
+  if (!fd.valid()) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return std::nullopt;
+    // Something that cannot be opened: a link, a socket, another user's file are passed over; a record of
+    // ours that cannot be read is a mend that fails (rule 9).
+    if (system.lstat(place.c_str(), &record.status) != 0) {
+      if (errno == ENOENT) return std::nullopt;
+      fail(errno);
+    }
+    if (isOurs(system, record.status)) fail(error);
+    return std::nullopt;
+  }
+  if (system.fstat(fd.get(), &record.status) != 0) fail(errno);
+  if (!isOurs(system, record.status)) return std::nullopt;
+  if (static_cast<std::uint64_t>(record.status.st_size) > kMaxRecordSize) return record;
+  std::string bytes(static_cast<std::size_t>(record.status.st_size), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = system.pread(fd.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  record.entry = decodeJournalEntry(bytes);
+  return record;
+}
+
+// Makes `folder` and the folders above it that are missing, for the user alone (as the XDG base
+// directories are made): 0, or the system's error number.
+int makeFolders(SystemCalls& system, const std::filesystem::path& folder) {
+  const std::filesystem::path parent = folder.parent_path();
+  if (system.mkdir(folder.c_str(), 0700) != 0) {
+    if (errno == EEXIST) return 0;
+    if (errno != ENOENT || parent.empty() || parent == folder) return errno;
+    if (const int error = makeFolders(system, parent); error != 0) return error;
+    if (system.mkdir(folder.c_str(), 0700) != 0) return errno == EEXIST ? 0 : errno;
+  }
+  return saving::syncFolder(system, parent);
+}
+
+// Makes the private file a record is written to before it takes its place: new, made by this save.
+int createPrivate(SystemCalls& system, const std::filesystem::path& temporary) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
+  int fd = system.open(temporary.c_str(), flags, 0600);
+  // Whatever has its name (one left by a save cut off while it made its record, or an odd entry) goes
+  // when it can, and is never opened.
+  if (fd < 0 && errno == EEXIST && system.unlink(temporary.c_str()) == 0)
+    fd = system.open(temporary.c_str(), flags, 0600);
+  return fd;
+}
+
+// Rule 2: writes `bytes` under the private name, syncs them, renames them into place and syncs the
+// folder. 0, or the system's error number; `status` is then the record's.
+int putInPlace(SystemCalls& system, const std::filesystem::path& record, std::string_view bytes, struct stat& status) {
+  const std::filesystem::path temporary = temporaryFor(record);
+  FileDescriptor fd(system, createPrivate(system, temporary));
+  if (!fd.valid()) return errno;
+  int error = system.fstat(fd.get(), &status) == 0 ? 0 : errno;
+  if (error == 0) error = saving::writeAll(system, fd.get(), bytes);
+  if (error == 0) error = saving::syncFile(system, fd.get());
+  if (error == 0 && system.rename(temporary.c_str(), record.c_str()) != 0) error = errno;
+  if (error != 0) {
+    system.unlink(temporary.c_str());
+    return error;
+  }
+  error = saving::syncFolder(system, record.parent_path());
+  if (error != 0) removeIfSame(system, record, status);
+  return error;
 }
 
 }  // namespace
 
-JournalEntry journalEntryFor(JournalEntry::Kind kind, std::string_view data, std::uint64_t formerLength) {
+std::size_t lastBytesLength(std::uint64_t formerLength) {
+  return static_cast<std::size_t>(std::min(formerLength, kPageSize));
+}
+
+JournalEntry journalEntryFor(JournalEntry::Kind kind, std::string_view data, std::uint64_t formerLength,
+                             std::string_view lastBytes) {
   JournalEntry entry;
   entry.kind = kind;
-  entry.saveId = newSaveId();
   entry.formerLength = formerLength;
   entry.finalLength = formerLength + data.size();
+  entry.lastBytesHash = recordHash(lastBytes, kLastBytesSeed);
   entry.pageHashes.reserve(pageCount(entry.formerLength, entry.finalLength));
   std::uint64_t offset = formerLength;
   while (offset < entry.finalLength) {
@@ -88,69 +238,44 @@ JournalEntry journalEntryFor(JournalEntry::Kind kind, std::string_view data, std
 
 std::string encodeJournalEntry(const JournalEntry& entry) {
   std::string out;
-  out.reserve(kHeaderSize + 4 * entry.pageHashes.size() + kChecksumSize);
-  out += kMagic;
-  put(out, kVersion, 4);
-  put(out, static_cast<std::uint32_t>(entry.kind), 4);
-  put(out, entry.saveId, 8);
-  put(out, entry.knowsFile ? 1 : 0, 4);
-  put(out, entry.pageHashes.size(), 4);
-  put(out, entry.device, 8);
-  put(out, entry.inode, 8);
-  put(out, entry.formerLength, 8);
-  put(out, entry.finalLength, 8);
-  for (const std::uint32_t hash : entry.pageHashes) put(out, hash, 4);
-  put(out, hashBytes(out, kRecordSeed), 8);
+  out.reserve(recordSize(entry.pageHashes.size()));
+  for (const Field& field : kHeader) put(out, field.value(entry), field.size);
+  for (const std::uint32_t hash : entry.pageHashes) put(out, hash, kPageHashSize);
+  put(out, recordHash(out, kRecordSeed), kChecksumSize);
   return out;
 }
 
 std::optional<JournalEntry> decodeJournalEntry(std::string_view bytes) {
-  if (bytes.size() < kHeaderSize + kChecksumSize || bytes.size() > kMaxRecordSize) return std::nullopt;
-  if (bytes.substr(0, kMagic.size()) != kMagic || get(bytes, 8, 4) != kVersion) return std::nullopt;
+  if (bytes.size() < recordSize(0) || bytes.size() > kMaxRecordSize) return std::nullopt;
   const std::size_t body = bytes.size() - kChecksumSize;
-  if (get(bytes, body, 8) != hashBytes(bytes.substr(0, body), kRecordSeed)) return std::nullopt;
-
+  if (get(bytes, body, kChecksumSize) != recordHash(bytes.substr(0, body), kRecordSeed)) return std::nullopt;
   JournalEntry entry;
-  const std::uint64_t kind = get(bytes, 12, 4);
-  if (kind != 1 && kind != 2) return std::nullopt;
-  entry.kind = static_cast<JournalEntry::Kind>(kind);
-  entry.saveId = get(bytes, 16, 8);
-  const std::uint64_t knowsFile = get(bytes, 24, 4);
-  if (knowsFile > 1) return std::nullopt;
-  entry.knowsFile = knowsFile == 1;
-  const std::uint64_t pages = get(bytes, 28, 4);
-  entry.device = get(bytes, 32, 8);
-  entry.inode = get(bytes, 40, 8);
-  entry.formerLength = get(bytes, 48, 8);
-  entry.finalLength = get(bytes, 56, 8);
-  if (entry.formerLength > entry.finalLength || pages != pageCount(entry.formerLength, entry.finalLength) ||
-      body != kHeaderSize + 4 * pages) {
-    return std::nullopt;
+  std::size_t offset = 0;
+  for (const Field& field : kHeader) {
+    if (!field.readBack(entry, get(bytes, offset, field.size))) return std::nullopt;
+    offset += field.size;
   }
-  if (entry.kind == JournalEntry::Kind::Create && entry.formerLength != 0) return std::nullopt;
-  if (entry.kind == JournalEntry::Kind::Append && !entry.knowsFile) return std::nullopt;
-  entry.pageHashes.reserve(pages);
-  for (std::size_t i = 0; i < pages; ++i) {
-    entry.pageHashes.push_back(static_cast<std::uint32_t>(get(bytes, kHeaderSize + 4 * i, 4)));
+  if (bytes.size() != recordSize(entry.pageHashes.size())) return std::nullopt;
+  for (std::uint32_t& hash : entry.pageHashes) {
+    hash = static_cast<std::uint32_t>(get(bytes, offset, kPageHashSize));
+    offset += kPageHashSize;
+  }
+  if (entry.formerLength > entry.finalLength ||
+      entry.pageHashes.size() != pageCount(entry.formerLength, entry.finalLength) ||
+      (entry.kind == JournalEntry::Kind::Create && entry.formerLength != 0)) {
+    return std::nullopt;
   }
   return entry;
 }
 
-Mend decideMend(const JournalEntry& entry, const struct stat& file, const ReadFileBytes& read) {
+Mend decideMend(const JournalEntry& entry, std::uint64_t size, const ReadFileBytes& read) {
   const bool creation = entry.kind == JournalEntry::Kind::Create;
-  const auto size = static_cast<std::uint64_t>(file.st_size);
-  if (!entry.knowsFile) {
-    // Cut off between making the file and recording which one it is: only an empty file can be its.
-    return size == 0 ? Mend::RemoveFile : Mend::Keep;
-  }
-  const bool sameFile = static_cast<std::uint64_t>(file.st_dev) == entry.device &&
-                        static_cast<std::uint64_t>(file.st_ino) == entry.inode;
-  if (!sameFile) return Mend::Keep;
+  if (size >= entry.finalLength) return Mend::Keep;
   if (creation && size == 0) return Mend::RemoveFile;
-  if (size <= entry.formerLength || size >= entry.finalLength) return Mend::Keep;
-  // A write cut off by a kill or a power cut stops at a page boundary; a length elsewhere was set by
-  // someone else.
-  if (size % kPageSize != 0) return Mend::Keep;
+  if (size <= entry.formerLength || size % kPageSize != 0) return Mend::Keep;
+  const std::size_t before = lastBytesLength(entry.formerLength);
+  const auto lastBytes = read(entry.formerLength - before, before);
+  if (!lastBytes || recordHash(*lastBytes, kLastBytesSeed) != entry.lastBytesHash) return Mend::Keep;
   std::uint64_t offset = entry.formerLength;
   for (std::size_t page = 0; offset < size; ++page) {
     const std::uint64_t pageEnd = (offset / kPageSize + 1) * kPageSize;
@@ -161,91 +286,60 @@ Mend decideMend(const JournalEntry& entry, const struct stat& file, const ReadFi
   return creation ? Mend::RemoveFile : Mend::CutBack;
 }
 
-SaveJournal::SaveJournal(SystemCalls& system, const std::filesystem::path& folder)
-    : system_(system), folder_(folder), path_(folder / kJournalName) {}
-
-SaveJournal::~SaveJournal() {
-  if (fd_ >= 0) system_.close(fd_);
+RecordPlaces recordPlacesFor(const std::filesystem::path& file, const std::filesystem::path& stateFolder) {
+  RecordPlaces places;
+  places.besideFile = file.parent_path() / ("." + file.filename().string() + ".journal");
+  if (!stateFolder.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.journal",
+                  static_cast<unsigned long long>(recordHash(file.string(), kPathSeed)));
+    places.inStateFolder = stateFolder / name;
+  }
+  return places;
 }
 
-SaveJournal::Access SaveJournal::take() {
-  // Another save may remove the record between this one opening and locking it: the lock is then on a
-  // file that no longer has the name, and the record is opened again.
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = system_.open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ELOOP) return Access::Unavailable;
-      fail(errno);
-    }
-    saving::FileDescriptor guard(system_, fd);
+std::vector<FoundRecord> findRecords(SystemCalls& system, const RecordPlaces& places) {
+  std::vector<FoundRecord> found;
+  for (const std::filesystem::path* place : placesOf(places)) {
+    system.unlink(temporaryFor(*place).c_str());
+    if (auto record = readRecord(system, *place)) found.push_back(std::move(*record));
+  }
+  return found;
+}
+
+bool anyRecord(SystemCalls& system, const RecordPlaces& places) {
+  for (const std::filesystem::path* place : placesOf(places)) {
     struct stat status {};
-    if (system_.fstat(fd, &status) != 0) fail(errno);
-    if (!S_ISREG(status.st_mode)) return Access::Unavailable;
-    int locked;
-    while ((locked = system_.flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (locked != 0) {
-      const int error = errno;
-      if (error == EWOULDBLOCK) return Access::Busy;
-      // Made for nothing: an empty record is no one's.
-      if (status.st_size == 0) saving::removeIfStillNamedBy(system_, fd, path_);
-      fail(error);
-    }
-    if (!saving::stillNamedBy(system_, fd, path_)) continue;
-    fd_ = guard.release();
-    return Access::Held;
+    if (system.lstat(place->c_str(), &status) == 0 || errno != ENOENT) return true;
   }
-  return Access::Busy;
+  return false;
 }
 
-bool SaveJournal::empty() {
-  struct stat status {};
-  return system_.fstat(fd_, &status) == 0 && status.st_size == 0;
-}
+void removeRecord(SystemCalls& system, const FoundRecord& record) { removeIfSame(system, record.path, record.status); }
 
-std::optional<JournalEntry> SaveJournal::read() {
-  struct stat status {};
-  if (system_.fstat(fd_, &status) != 0) fail(errno);
-  if (status.st_size == 0 || static_cast<std::uint64_t>(status.st_size) > kMaxRecordSize) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = system_.pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+void dropRecords(SystemCalls& system, const RecordPlaces& places) {
+  for (const std::filesystem::path* place : placesOf(places)) {
+    system.unlink(temporaryFor(*place).c_str());
+    struct stat status {};
+    if (system.lstat(place->c_str(), &status) == 0 && isOurs(system, status)) removeIfSame(system, *place, status);
   }
-  bytes.resize(done);
-  return decodeJournalEntry(bytes);
 }
 
-void SaveJournal::write(const JournalEntry& entry) {
+PlacedRecord::~PlacedRecord() {
+  if (!kept_) removeIfSame(system_, path_, status_);
+}
+
+PlacedRecord placeRecord(SystemCalls& system, const RecordPlaces& places, const JournalEntry& entry) {
   const std::string bytes = encodeJournalEntry(entry);
-  // A record cut off while it is written is torn, which its checksum shows, and the text is not
-  // written before the record is on the disk.
   struct stat status {};
-  if (system_.fstat(fd_, &status) != 0) fail(errno);
-  int error = saving::writeAllAt(system_, fd_, bytes, 0);
-  // What an earlier record held beyond this one's end goes.
-  if (error == 0 && static_cast<std::uint64_t>(status.st_size) > bytes.size()) {
-    error = saving::truncateTo(system_, fd_, static_cast<off_t>(bytes.size()));
-  }
-  if (error == 0) error = saving::syncFile(system_, fd_);
-  if (error == 0) error = saving::syncFolder(system_, folder_);
-  if (error != 0) fail(error);
-}
-
-void SaveJournal::remove() {
-  if (fd_ >= 0 && saving::stillNamedBy(system_, fd_, path_)) system_.unlink(path_.c_str());
-}
-
-bool journalExists(SystemCalls& system, const std::filesystem::path& folder) {
-  struct stat status {};
-  const std::filesystem::path path = folder / kJournalName;
-  return system.stat(path.c_str(), &status) == 0 || errno != ENOENT;
+  int error = putInPlace(system, places.besideFile, bytes, status);
+  if (error == 0) return PlacedRecord(system, places.besideFile, status);
+  if (places.inStateFolder.empty()) fail(error);
+  // The state folder is the last resort: what stops it is what stops the save.
+  error = makeFolders(system, places.inStateFolder.parent_path());
+  if (error == 0) error = putInPlace(system, places.inStateFolder, bytes, status);
+  if (error == 0) return PlacedRecord(system, places.inStateFolder, status);
+  fail(error);
 }
 
 }  // namespace jactomat

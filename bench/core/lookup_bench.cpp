@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The phrase file spelled "Jactomat.ini", as the help writes it, in a folder of 100,000 entries: how many
-// times one text of 100 sections lists the folder, and how long the text takes, for the program's reader
-// (which remembers the name found while the folder does not change) and for the same reader looking the
-// name up afresh at every part of the text, as it did before.
+// times one text of 100 sections lists the folder, and how long the text takes. The reader looks the name
+// up afresh at every part of the text; no goal: the figure tells what a very crowded folder costs.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "core/file_lookup.h"
 #include "core/names.h"
 #include "core/phrase_file.h"
 #include "tests/support/scripted_system_calls.h"
@@ -20,26 +18,7 @@
 
 namespace {
 
-using jactomat::FragmentSource;
 using jactomat::PhraseFile;
-using jactomat::SystemCalls;
-
-// The reader as it was: a lookup of the file (a listing of the folder) at every part.
-class LookingUpEveryPart final : public FragmentSource {
- public:
-  LookingUpEveryPart(const std::filesystem::path& folder, SystemCalls& system)
-      : exact_(folder / jactomat::kPhraseFileName), system_(system), file_(folder, system) {}
-  std::uint32_t sectionCount() override { return file_.sectionCount(); }
-  std::string pickFragment(std::string_view section, const Choose& choose) override {
-    jactomat::findFile(exact_, system_);
-    return file_.pickFragment(section, choose);
-  }
-
- private:
-  std::filesystem::path exact_;
-  SystemCalls& system_;
-  PhraseFile file_;
-};
 
 struct Figures {
   double listingsPerText = 0;
@@ -80,16 +59,10 @@ int main() {
       for (int k = 1; k <= 5; ++k) out << 'p' << k << "=fragment " << k << "\r\n";
     }
   }
-  // Let the folder's last change fall behind the clock's tick, as for a folder not being written.
-  ::usleep(100'000);
 
-  const Figures before = measure<LookingUpEveryPart>(folder.path(), 3);
-  const Figures after = measure<PhraseFile>(folder.path(), 200);
+  const Figures figures = measure<PhraseFile>(folder.path(), 3);
   std::printf("\"Jactomat.ini\" among 100,000 entries, one text of 100 sections:\n");
-  std::printf("  looked up at every part:      %8.1f listings of the folder, %9.2f ms a text\n", before.listingsPerText,
-              before.millisecondsPerText);
-  std::printf("  the program's reader:         %8.1f listings of the folder, %9.2f ms a text\n", after.listingsPerText,
-              after.millisecondsPerText);
-  std::printf("no listing while the folder does not change: %s\n", after.listingsPerText == 0 ? "met" : "MISSED");
-  return after.listingsPerText == 0 ? 0 : 1;
+  std::printf("  the program's reader: %8.1f listings of the folder, %9.2f ms a text\n", figures.listingsPerText,
+              figures.millisecondsPerText);
+  return 0;
 }

@@ -137,8 +137,7 @@ TEST(PhraseFile, UnreadableFileIsReadOnceItBecomesReadable) {
 }
 
 // Looking the file up and reading it take as few calls as they can: a missing file costs one status of
-// its name and one of its folder (and a listing of the folder when it changed), an unchanged file one
-// status.
+// its name and a listing of its folder, an unchanged file one status.
 TEST(PhraseFile, LooksAtTheFileOnceALookup) {
   TempFolder folder;
   ScriptedSystemCalls calls;
@@ -154,7 +153,7 @@ TEST(PhraseFile, LooksAtTheFileOnceALookup) {
   };
   PhraseFile file(folder.path(), calls);
   EXPECT_EQ(file.sectionCount(), 0u);
-  EXPECT_EQ(statuses, 2);
+  EXPECT_EQ(statuses, 1);
   EXPECT_EQ(opens, 0);
 
   writeBytes(folder / "jactomat.ini", "[Section 1]\np1=a\n");
@@ -213,28 +212,15 @@ TEST(FileLookup, PrefersTheExactNameThenTheFirstInByteOrder) {
   EXPECT_FALSE(exact.otherSpelling);
 }
 
-// The phrase file spelled "Jactomat.ini": the name found is remembered and the folder listed again only
-// when it changes, yet every change is seen at the next lookup.
-TEST(FileLookup, RemembersAnotherSpellingAndSeesEveryChange) {
+// The phrase file spelled "Jactomat.ini": every change of the file or of its name is seen at the next
+// lookup.
+TEST(FileLookup, SeesEveryChangeOfAnotherSpelling) {
   TempFolder folder;
-  ScriptedSystemCalls calls;
-  int listings = 0;
-  calls.onOpendir = [&](const char* path) {
-    ++listings;
-    return realSystemCalls().opendir(path);
-  };
-  // A folder changed within the system's last time stamp may change again unseen: its listing is only
-  // remembered once that stamp is past.
-  const auto settle = [] { ::usleep(50'000); };
-  PhraseFile file(folder.path(), calls);
+  PhraseFile file(folder.path());
   const auto lookup = [&] { return file.readValue("Section 1", "p1", "erreur"); };
 
   writeBytes(folder / "Jactomat.ini", "[Section 1]\np1=autre casse\n");
-  settle();
   EXPECT_EQ(lookup(), "autre casse");
-  listings = 0;
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(lookup(), "autre casse");
-  EXPECT_EQ(listings, 0) << "the folder did not change";
 
   struct Change {
     const char* what;
@@ -255,12 +241,7 @@ TEST(FileLookup, RemembersAnotherSpellingAndSeesEveryChange) {
   };
   for (const Change& change : changes) {
     change.make();
-    EXPECT_EQ(lookup(), change.seen) << change.what;  // at once, settled or not
-    settle();
     EXPECT_EQ(lookup(), change.seen) << change.what;
-    listings = 0;
-    EXPECT_EQ(lookup(), change.seen) << change.what;
-    EXPECT_EQ(listings, 0) << change.what;
   }
 }
 

@@ -15,91 +15,39 @@
 #include <string>
 #include <vector>
 
-#include "saving/banner.h"
-#include "tests/support/child_process.h"
 #include "saving/io_error.h"
 #include "saving/save_file.h"
+#include "tests/saving/crashing_saves.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scripted_system_calls.h"
 #include "tests/support/temp_folder.h"
 
 namespace jactomat {
 namespace {
 
-using testing::ChildOutcome;
+using testing::crash;
+using testing::dieAfterWriting;
 using testing::failWith;
 using testing::fileNameOf;
+using testing::FileSystem;
+using testing::kBefore;
+using testing::killedRows;
+using testing::killedText;
+using testing::kNextRows;
+using testing::kNextText;
+using testing::leaveATornSave;
+using testing::readBytes;
+using testing::saveAndCrash;
+using testing::saveOn;
 using testing::ScriptedSystemCalls;
 using testing::TempFolder;
-using testing::readBytes;
 using testing::writeBytes;
 
-const std::string kBanner = saveFileBanner("jactomat.example.org", 2026);
-const std::string kBefore = "avant\r\n";
-const std::string kJournal = ".jact.txt.journal";
-
-// The text the crash cuts off: three pages and more.
-std::vector<std::string> killedRows() {
-  std::vector<std::string> rows;
-  for (int i = 0; i < 120; ++i) {
-    rows.push_back("texte coupe, ligne " + std::to_string(100 + i) + " " + std::string(74, 'k'));
-  }
-  return rows;
-}
-std::string killedText() {
-  std::string text;
-  for (const auto& row : killedRows()) text += row + "\r\n";
-  return text;
-}
-const std::vector<std::string> kNextRows = {"suivant"};
-const std::string kNextText = "suivant\r\n";
-
-[[noreturn]] void crash() {
-  ::raise(SIGKILL);
-  ::_exit(99);
-}
-
-// The file systems a case runs on: with hard links, or without them, or without renames that do not
-// replace either.
-enum class FileSystem { Usual, NoLinks, NoLinksNorRenames };
-
-void limitTo(ScriptedSystemCalls& calls, FileSystem fs) {
-  if (fs != FileSystem::Usual) testing::withoutHardLinks(calls, fs == FileSystem::NoLinks);
-}
+const std::string& kBanner = testing::kTestBanner;
+const std::string& kJournal = testing::kRecordName;
+const std::string& kJournalBeingMade = testing::kRecordBeingMade;
 
 bool isFile(const char* path, const std::string& name) { return std::filesystem::path(path).filename() == name; }
-
-// A write hook: writes to the file named `name` go through, `bytes` at most of them in all, and the
-// process dies at the write that would pass them.
-auto dieAfterWriting(std::string name, std::size_t bytes) {
-  return [name, bytes, written = std::size_t{0}](int fd, const void* buffer, std::size_t size) mutable -> ssize_t {
-    if (fileNameOf(fd) != name) return realSystemCalls().write(fd, buffer, size);
-    if (written + size <= bytes) {
-      written += size;
-      return realSystemCalls().write(fd, buffer, size);
-    }
-    if (bytes > written) realSystemCalls().write(fd, buffer, bytes - written);
-    crash();
-  };
-}
-
-// Saves `rows` in a child process scripted by `script`, which is expected to kill it.
-void saveAndCrash(const std::filesystem::path& folder, const std::vector<std::string>& rows, FileSystem fs,
-                  const std::function<void(ScriptedSystemCalls&)>& script) {
-  const ChildOutcome outcome = testing::runInChild([&] {
-    ScriptedSystemCalls calls;
-    limitTo(calls, fs);
-    script(calls);
-    appendToSaveFile(folder, rows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
-  });
-  ASSERT_FALSE(outcome.returned) << "the save was not cut off";
-  ASSERT_NE(outcome.message.find("without a report"), std::string::npos) << outcome.message;
-}
-
-void saveOn(const std::filesystem::path& folder, const std::vector<std::string>& rows, FileSystem fs) {
-  ScriptedSystemCalls calls;
-  limitTo(calls, fs);
-  appendToSaveFile(folder, rows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
-}
 
 struct CrashCase {
   const char* name;
@@ -128,29 +76,27 @@ TEST_P(Crashes, AreMendedByTheNextSave) {
 }
 
 const std::vector<std::string> kFileAndJournal = {kJournal, "jact.txt"};
+const std::vector<std::string> kFileAndRecordBeingMade = {kJournalBeingMade, "jact.txt"};
 
 INSTANTIATE_TEST_SUITE_P(
     Append, Crashes,
     ::testing::Values(
         CrashCase{"WhileTheRecordIsWritten", FileSystem::Usual, kBefore,
-                  [](ScriptedSystemCalls& calls) {
-                    calls.onPwrite = [](int fd, const void* buffer, std::size_t size, off_t offset) -> ssize_t {
-                      if (fileNameOf(fd) == kJournal) {
-                        realSystemCalls().pwrite(fd, buffer, size / 2, offset);
-                        crash();
-                      }
-                      return realSystemCalls().pwrite(fd, buffer, size, offset);
-                    };
-                  },
-                  kFileAndJournal, kBefore + kNextText},
+                  [](ScriptedSystemCalls& calls) { calls.onWrite = dieAfterWriting(kJournalBeingMade, 30); },
+                  kFileAndRecordBeingMade, kBefore + kNextText},
         CrashCase{"BeforeTheRecordIsOnTheDisk", FileSystem::Usual, kBefore,
                   [](ScriptedSystemCalls& calls) {
                     calls.onFsync = [](int fd) {
-                      if (fileNameOf(fd) == kJournal) crash();
+                      if (fileNameOf(fd) == kJournalBeingMade) crash();
                       return realSystemCalls().fsync(fd);
                     };
                   },
-                  kFileAndJournal, kBefore + kNextText},
+                  kFileAndRecordBeingMade, kBefore + kNextText},
+        CrashCase{"BeforeTheRecordTakesItsPlace", FileSystem::Usual, kBefore,
+                  [](ScriptedSystemCalls& calls) {
+                    calls.onRename = [](const char*, const char*) -> int { crash(); };
+                  },
+                  kFileAndRecordBeingMade, kBefore + kNextText},
         CrashCase{"BeforeTheText", FileSystem::Usual, kBefore,
                   [](ScriptedSystemCalls& calls) { calls.onWrite = dieAfterWriting("jact.txt", 0); },
                   kFileAndJournal, kBefore + kNextText},
@@ -208,11 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {".jact.txt.0"}, kBanner + kNextText},
         CrashCase{"InPlaceBeforeItsRecord", FileSystem::NoLinksNorRenames, std::nullopt,
+                  [](ScriptedSystemCalls& calls) { calls.onWrite = dieAfterWriting(kJournalBeingMade, 0); },
+                  {kJournalBeingMade}, kBanner + kNextText},
+        CrashCase{"InPlaceBeforeTheFileIsMade", FileSystem::NoLinksNorRenames, std::nullopt,
                   [](ScriptedSystemCalls& calls) {
-                    calls.onPwrite = [](int, const void*, std::size_t, off_t) -> ssize_t { crash(); };
+                    calls.onOpen = [](const char* path, int flags, mode_t mode) {
+                      if (isFile(path, "jact.txt") && (flags & O_CREAT)) crash();
+                      return realSystemCalls().open(path, flags, mode);
+                    };
                   },
                   {kJournal}, kBanner + kNextText},
-        CrashCase{"InPlaceBeforeTheRecordNamesTheFile", FileSystem::NoLinksNorRenames, std::nullopt,
+        CrashCase{"InPlaceJustAfterTheFileIsMade", FileSystem::NoLinksNorRenames, std::nullopt,
                   [](ScriptedSystemCalls& calls) {
                     calls.onOpen = [](const char* path, int flags, mode_t mode) {
                       const int fd = realSystemCalls().open(path, flags, mode);
@@ -237,14 +189,6 @@ INSTANTIATE_TEST_SUITE_P(
                   kFileAndJournal, kBanner + killedText() + kNextText}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A save cut off in its text's second page, leaving jact.txt torn and the record that says so.
-void leaveATornSave(const TempFolder& folder) {
-  writeBytes(folder / "jact.txt", kBefore);
-  saveAndCrash(folder.path(), killedRows(), FileSystem::Usual,
-               [](ScriptedSystemCalls& calls) { calls.onWrite = dieAfterWriting("jact.txt", 8192 - 7); });
-  ASSERT_EQ(std::filesystem::file_size(folder / "jact.txt"), 8192u);
-}
-
 // What a user may do to jact.txt between the crash and the next save: the next save then removes
 // nothing, as it cannot tell the torn text from the user's bytes.
 struct EditCase {
@@ -258,7 +202,7 @@ class EditsAfterACrash : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditsAfterACrash, AreNeverUndone) {
   TempFolder folder;
-  leaveATornSave(folder);
+  leaveATornSave(folder.path());
   const std::filesystem::path file = folder / "jact.txt";
   GetParam().edit(file);
   const std::string edited = readBytes(file);
@@ -271,17 +215,18 @@ TEST_P(EditsAfterACrash, AreNeverUndone) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EditsAfterACrash,
     ::testing::Values(
-        EditCase{"SavedByAnEditorUnderANewFile",
-                 [](const auto& file) {
-                   const std::string bytes = readBytes(file);
-                   writeBytes(file.parent_path() / "copie", bytes);
-                   std::filesystem::rename(file.parent_path() / "copie", file);
-                 }},
         EditCase{"RewrittenInPlaceWithOtherBytes",
                  [](const auto& file) {
                    std::string bytes = readBytes(file);
                    bytes[5000] = '!';
                    writeBytes(file, bytes);
+                 }},
+        EditCase{"EditedJustBeforeTheTornText",
+                 [](const auto& file) {
+                   std::string bytes = readBytes(file);
+                   bytes[2] = '!';
+                   writeBytes(file.parent_path() / "copie", bytes);
+                   std::filesystem::rename(file.parent_path() / "copie", file);
                  }},
         EditCase{"CutShorterThanBefore", [](const auto& file) { std::filesystem::resize_file(file, 3); }},
         EditCase{"CutInsideTheTornText", [](const auto& file) { std::filesystem::resize_file(file, 6000); }},
@@ -301,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EditsAfterACrash, ARemovedFileIsMadeAnewAndTheRecordGoes) {
   TempFolder folder;
-  leaveATornSave(folder);
+  leaveATornSave(folder.path());
   std::filesystem::remove(folder / "jact.txt");
   saveOn(folder.path(), kNextRows, FileSystem::Usual);
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBanner + kNextText);
@@ -310,7 +255,7 @@ TEST(EditsAfterACrash, ARemovedFileIsMadeAnewAndTheRecordGoes) {
 
 TEST(MendingAfterACrash, IsDoneByASaveOfAnEmptyBoxToo) {
   TempFolder folder;
-  leaveATornSave(folder);
+  leaveATornSave(folder.path());
   saveOn(folder.path(), {}, FileSystem::Usual);
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
@@ -319,7 +264,7 @@ TEST(MendingAfterACrash, IsDoneByASaveOfAnEmptyBoxToo) {
 // Programs that all save at once after a crash: one mends, and every text lands whole after it.
 TEST(MendingAfterACrash, IsDoneOnceWhenManyProgramsSaveAtOnce) {
   TempFolder folder;
-  leaveATornSave(folder);
+  leaveATornSave(folder.path());
   std::vector<testing::RunningChild> children;
   for (int i = 0; i < 8; ++i) {
     children.push_back(testing::startChild([&, i] {
@@ -347,8 +292,8 @@ TEST(MendingAfterACrash, IsDoneOnceWhenManyProgramsSaveAtOnce) {
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
 }
 
-// A save that cannot mend says why, once, and keeps the file as the crash left it; the saves after it go
-// on (should the cause last, as on an append-only file, saving would otherwise stop for good).
+// A save that cannot mend says why and keeps the file as the crash left it, and the record: the next
+// save tries again, and mends it.
 struct MendFailureCase {
   const char* name;
   std::function<void(ScriptedSystemCalls&)> script;
@@ -360,25 +305,26 @@ void PrintTo(const MendFailureCase& c, std::ostream* out) { *out << c.name; }
 
 class MendFailures : public ::testing::TestWithParam<MendFailureCase> {};
 
-TEST_P(MendFailures, AreReportedOnce) {
+TEST_P(MendFailures, AreReportedAndTheRecordStays) {
   const MendFailureCase& c = GetParam();
   TempFolder folder;
-  leaveATornSave(folder);
+  leaveATornSave(folder.path());
   const std::string torn = readBytes(folder / "jact.txt");
   ScriptedSystemCalls calls;
   c.script(calls);
   std::string message;
   try {
-    appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
+    appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls, {}});
   } catch (const IoError& error) {
     message = error.what();
   }
   EXPECT_EQ(message, c.message);
   EXPECT_EQ(readBytes(folder / "jact.txt"), torn.substr(0, c.lengthAfter));
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"}) << "the record stays";
+  EXPECT_EQ(folder.entries(), kFileAndJournal) << "the record stays";
 
   saveOn(folder.path(), kNextRows, FileSystem::Usual);
-  EXPECT_EQ(readBytes(folder / "jact.txt"), torn.substr(0, c.lengthAfter) + kNextText);
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -421,8 +367,9 @@ namespace jactomat {
 namespace {
 
 // A power cut keeps only what was synced. What each save syncs, and in what order, is what makes it
-// safe: the record is on the disk before the first byte of the text is written, the text is on the disk
-// before the record goes, and a cut is on the disk before a new record takes the old one's place.
+// safe (save_journal.h, rules 2 and 3): the record is on the disk, whole and in its place, before the
+// first byte of the text is written; the text is on the disk before the record goes; a cut is on the
+// disk before a new record takes the old one's place.
 class LoggedCalls : public ScriptedSystemCalls {
  public:
   explicit LoggedCalls(FileSystem fs) {
@@ -432,10 +379,6 @@ class LoggedCalls : public ScriptedSystemCalls {
     onWrite = [this](int fd, const void* buffer, std::size_t size) {
       log.push_back("write " + fileNameOf(fd));
       return realSystemCalls().write(fd, buffer, size);
-    };
-    onPwrite = [this](int fd, const void* buffer, std::size_t size, off_t offset) {
-      log.push_back("write " + fileNameOf(fd));
-      return realSystemCalls().pwrite(fd, buffer, size, offset);
     };
     onFsync = [this](int fd) {
       struct stat status {};
@@ -451,13 +394,19 @@ class LoggedCalls : public ScriptedSystemCalls {
       log.push_back("link");
       return limitedLink ? limitedLink(existing, newName) : realSystemCalls().link(existing, newName);
     };
+    onRename = [this](const char* existing, const char* newName) {
+      log.push_back("rename to " + std::filesystem::path(newName).filename().string());
+      return realSystemCalls().rename(existing, newName);
+    };
     onRenameNoReplace = [this, limitedRename](const char* existing, const char* newName) {
-      log.push_back("rename");
+      log.push_back("rename without replacing");
       return limitedRename ? limitedRename(existing, newName) : realSystemCalls().renameNoReplace(existing, newName);
     };
+    // Only what was there: removing what is not changes nothing on the disk.
     onUnlink = [this](const char* path) {
-      log.push_back("remove " + std::filesystem::path(path).filename().string());
-      return realSystemCalls().unlink(path);
+      const int result = realSystemCalls().unlink(path);
+      if (result == 0) log.push_back("remove " + std::filesystem::path(path).filename().string());
+      return result;
     };
   }
   std::vector<std::string> log;
@@ -465,7 +414,8 @@ class LoggedCalls : public ScriptedSystemCalls {
 
 using Log = std::vector<std::string>;
 
-const Log kRecordMade = {"write .jact.txt.journal", "sync .jact.txt.journal", "sync folder"};
+const Log kRecordMade = {"write .jact.txt.journal.new", "sync .jact.txt.journal.new", "rename to .jact.txt.journal",
+                         "sync folder"};
 
 Log operator+(Log a, const Log& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -476,20 +426,19 @@ TEST(SyncOrder, OfAnAppend) {
   TempFolder folder;
   writeBytes(folder / "jact.txt", kBefore);
   LoggedCalls calls(FileSystem::Usual);
-  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
+  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls, {}});
   const auto expected = kRecordMade + Log{"write jact.txt", "sync jact.txt", "remove .jact.txt.journal"};
   EXPECT_EQ(calls.log, expected);
 }
 
 TEST(SyncOrder, OfAMendThenAnAppend) {
   TempFolder folder;
-  leaveATornSave(folder);
+  leaveATornSave(folder.path());
   LoggedCalls calls(FileSystem::Usual);
-  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
-  // The new record takes the place of the longer one the crash left.
-  const auto expected = Log{"cut jact.txt", "sync jact.txt", "write .jact.txt.journal", "cut .jact.txt.journal",
-                            "sync .jact.txt.journal", "sync folder", "write jact.txt", "sync jact.txt",
-                            "remove .jact.txt.journal"};
+  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls, {}});
+  // The new record takes the place of the one the crash left.
+  const auto expected = Log{"cut jact.txt", "sync jact.txt"} + kRecordMade +
+                        Log{"write jact.txt", "sync jact.txt", "remove .jact.txt.journal"};
   EXPECT_EQ(calls.log, expected);
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
 }
@@ -497,25 +446,26 @@ TEST(SyncOrder, OfAMendThenAnAppend) {
 TEST(SyncOrder, OfAFirstSave) {
   TempFolder folder;
   LoggedCalls calls(FileSystem::Usual);
-  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
+  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls, {}});
   EXPECT_EQ(calls.log, (Log{"write .jact.txt.0", "sync .jact.txt.0", "link", "remove .jact.txt.0", "sync folder"}));
 }
 
 TEST(SyncOrder, OfAFirstSaveWithoutHardLinks) {
   TempFolder folder;
   LoggedCalls calls(FileSystem::NoLinks);
-  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
-  EXPECT_EQ(calls.log, (Log{"write .jact.txt.0", "sync .jact.txt.0", "link", "rename", "sync folder"}));
+  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls, {}});
+  EXPECT_EQ(calls.log,
+            (Log{"write .jact.txt.0", "sync .jact.txt.0", "link", "rename without replacing", "sync folder"}));
 }
 
 TEST(SyncOrder, OfAFirstSaveInPlace) {
   TempFolder folder;
   LoggedCalls calls(FileSystem::NoLinksNorRenames);
-  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
-  // The record of the creation, then the same naming the file made.
-  const auto expected = Log{"write .jact.txt.0", "sync .jact.txt.0", "link", "rename", "remove .jact.txt.0"} +
-                        kRecordMade + kRecordMade +
-                        Log{"write jact.txt", "sync jact.txt", "sync folder", "remove .jact.txt.journal"};
+  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls, {}});
+  // The record of the creation is on the disk before the file exists.
+  const auto expected =
+      Log{"write .jact.txt.0", "sync .jact.txt.0", "link", "rename without replacing", "remove .jact.txt.0"} +
+      kRecordMade + Log{"write jact.txt", "sync jact.txt", "sync folder", "remove .jact.txt.journal"};
   EXPECT_EQ(calls.log, expected);
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBanner + kNextText);
 }
@@ -603,7 +553,7 @@ TEST(Leftovers, TakenAwayBeforeTheirSaveLocksThem) {
     }
     return realSystemCalls().flock(fd, operation);
   };
-  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls});
+  appendToSaveFile(folder.path(), kNextRows, kBanner, SaveOptions{std::chrono::seconds(5), &calls, {}});
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBanner + kNextText);
   EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"});
 }

@@ -154,13 +154,15 @@ TEST(UnprivilegedSave, InAFolderItCannotWriteCreatesNothing) {
 
 const std::string kBefore = "avant\r\n";
 const std::string kJournal = ".jact.txt.journal";
+const std::string kJournalBeingWritten = ".jact.txt.journal.new";
 const std::vector<std::string> kRows = {"une ligne", "une autre"};
 const std::string kText = "une ligne\r\nune autre\r\n";
 
-// A write hook that lets `good` writes through whole, then writes only `shortBy` bytes less, then fails
-// every further write with `error`.
-auto writesThen(int good, std::size_t shortLength, int error) {
-  return [good, shortLength, error, count = 0](int fd, const void* buffer, std::size_t size) mutable -> ssize_t {
+// A write hook for the file named `name` (others are written as usual): `good` writes go through whole,
+// then one writes only `shortLength` bytes (when not 0), then every further write fails with `error`.
+auto writesThen(int good, std::size_t shortLength, int error, std::string name = "jact.txt") {
+  return [=, count = 0](int fd, const void* buffer, std::size_t size) mutable -> ssize_t {
+    if (fileNameOf(fd) != name) return realSystemCalls().write(fd, buffer, size);
     ++count;
     if (count <= good) return realSystemCalls().write(fd, buffer, size);
     if (count == good + 1 && shortLength != 0) return realSystemCalls().write(fd, buffer, std::min(size, shortLength));
@@ -173,13 +175,22 @@ bool isFolder(int fd) {
   return realSystemCalls().fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool named(const char* path, const std::string& name) { return std::filesystem::path(path).filename() == name; }
+
+// Fails every call of `call`'s kind that reaches a record being written, wherever it lies.
+std::function<int(int)> failingRecordSyncs(int error) {
+  return [error](int fd) {
+    return fileNameOf(fd).ends_with(".journal.new") ? failWith(error) : realSystemCalls().fsync(fd);
+  };
+}
+
 struct SystemFailureCase {
   const char* name;
   std::optional<std::string> existing;  // jact.txt before the save; nullopt: there is none
   std::function<void(ScriptedSystemCalls&)> script;
   std::string message;                  // what the user sees; empty: the save succeeds
   std::optional<std::string> after;     // jact.txt afterwards; nullopt: there is none
-  bool recordStays = false;             // the save journal's record is left for the next save
+  bool recordStays = false;             // the save's record is left for the next save
 };
 
 void PrintTo(const SystemFailureCase& c, std::ostream* out) { *out << c.name; }
@@ -189,25 +200,28 @@ class SystemFailures : public ::testing::TestWithParam<SystemFailureCase> {};
 TEST_P(SystemFailures, AreReportedAndLeaveTheseBytes) {
   const SystemFailureCase& c = GetParam();
   TempFolder folder;
+  TempFolder state;
   if (c.existing) writeBytes(folder / "jact.txt", *c.existing);
   ScriptedSystemCalls calls;
+  calls.useOwnClock();
   c.script(calls);
 
   std::string message;
   try {
-    appendToSaveFile(folder.path(), kRows, kBanner, SaveOptions{std::chrono::milliseconds(50), &calls});
+    appendToSaveFile(folder.path(), kRows, kBanner, SaveOptions{std::chrono::milliseconds(50), &calls, state.path()});
   } catch (const IoError& error) {
     message = error.what();
   }
   EXPECT_EQ(message, c.message);
   if (c.after) {
     EXPECT_EQ(readBytes(folder / "jact.txt"), *c.after);
-    const auto expected = c.recordStays ? std::vector<std::string>{".jact.txt.journal", "jact.txt"}
-                                        : std::vector<std::string>{"jact.txt"};
+    const auto expected =
+        c.recordStays ? std::vector<std::string>{kJournal, "jact.txt"} : std::vector<std::string>{"jact.txt"};
     EXPECT_EQ(folder.entries(), expected) << "a hidden file was left behind";
   } else {
     EXPECT_TRUE(folder.entries().empty()) << "a file was left behind";
   }
+  EXPECT_TRUE(state.entries().empty()) << "a record was left in the state folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,12 +239,22 @@ INSTANTIATE_TEST_SUITE_P(
                           "Erreur E/S 112", kBefore},
         SystemFailureCase{"WriteThatWritesNothing", kBefore,
                           [](ScriptedSystemCalls& calls) {
-                            calls.onWrite = [](int, const void*, std::size_t) -> ssize_t { return 0; };
+                            calls.onWrite = [](int fd, const void* buffer, std::size_t size) -> ssize_t {
+                              return fileNameOf(fd) == "jact.txt" ? 0 : realSystemCalls().write(fd, buffer, size);
+                            };
                           },
                           "Erreur E/S 5", kBefore},
         SystemFailureCase{"SyncFails", kBefore,
                           [](ScriptedSystemCalls& calls) { calls.onFsync = [](int) { return failWith(EIO); }; },
                           "Erreur E/S 5", kBefore},
+        SystemFailureCase{"TextSyncFails", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFsync = [](int fd) {
+                              return fileNameOf(fd) == "jact.txt" ? failWith(EIO) : realSystemCalls().fsync(fd);
+                            };
+                          },
+                          // The cut is not known to be on the disk: the record stays.
+                          "Erreur E/S 5", kBefore, true},
         SystemFailureCase{"CutBackInterruptedThenDone", kBefore,
                           [](ScriptedSystemCalls& calls) {
                             calls.onWrite = writesThen(0, 11, ENOSPC);
@@ -268,63 +292,27 @@ INSTANTIATE_TEST_SUITE_P(
                             };
                           },
                           "Fichier introuvable", kBefore},
-        SystemFailureCase{"RecordCannotBeWritten", kBefore,
+        // The folder's lock: the save waits for it as for the file's, and goes on without it where the
+        // system has none to give.
+        SystemFailureCase{"FolderLockLongHeld", kBefore,
                           [](ScriptedSystemCalls& calls) {
-                            calls.onPwrite = [](int, const void*, std::size_t, off_t) { return failWith(ENOSPC); };
-                          },
-                          "Erreur E/S 112", kBefore},
-        SystemFailureCase{"RecordSyncFails", kBefore,
-                          [](ScriptedSystemCalls& calls) {
-                            calls.onFsync = [](int fd) {
-                              return fileNameOf(fd) == kJournal ? failWith(EIO) : realSystemCalls().fsync(fd);
+                            calls.onFlock = [](int fd, int operation) {
+                              return isFolder(fd) ? failWith(EWOULDBLOCK) : realSystemCalls().flock(fd, operation);
                             };
                           },
-                          "Erreur E/S 5", kBefore},
-        SystemFailureCase{"FolderSyncAfterTheRecordFails", kBefore,
+                          "Erreur E/S 32", kBefore},
+        SystemFailureCase{"FolderLockTakenByAFewSavesBeforeThisOne", kBefore,
                           [](ScriptedSystemCalls& calls) {
-                            calls.onFsync = [](int fd) {
-                              return isFolder(fd) ? failWith(EIO) : realSystemCalls().fsync(fd);
-                            };
-                          },
-                          "Erreur E/S 5", kBefore},
-        SystemFailureCase{"RecordCannotBeMadeHereSoTheSaveGoesOnWithout", kBefore,
-                          [](ScriptedSystemCalls& calls) {
-                            calls.onOpen = [](const char* path, int flags, mode_t mode) {
-                              if (std::filesystem::path(path).filename() == kJournal) return failWith(EACCES);
-                              return realSystemCalls().open(path, flags, mode);
+                            calls.onFlock = [count = 0](int fd, int operation) mutable {
+                              if (isFolder(fd) && ++count <= 3) return failWith(EWOULDBLOCK);
+                              return realSystemCalls().flock(fd, operation);
                             };
                           },
                           "", kBefore + kText},
-        SystemFailureCase{"RecordCannotBeMadeForWantOfRoom", kBefore,
-                          [](ScriptedSystemCalls& calls) {
-                            calls.onOpen = [](const char* path, int flags, mode_t mode) {
-                              if (std::filesystem::path(path).filename() == kJournal) return failWith(ENOSPC);
-                              return realSystemCalls().open(path, flags, mode);
-                            };
-                          },
-                          "Erreur E/S 112", kBefore},
-        SystemFailureCase{"RecordLockRefused", kBefore,
+        SystemFailureCase{"FolderLockRefused", kBefore,
                           [](ScriptedSystemCalls& calls) {
                             calls.onFlock = [](int fd, int operation) {
-                              if (fileNameOf(fd) == kJournal) return failWith(ENOLCK);
-                              return realSystemCalls().flock(fd, operation);
-                            };
-                          },
-                          "Erreur E/S 37", kBefore},
-        // The record is the business of the save said to hold it.
-        SystemFailureCase{"RecordLockLongHeld", kBefore,
-                          [](ScriptedSystemCalls& calls) {
-                            calls.onFlock = [](int fd, int operation) {
-                              if (fileNameOf(fd) == kJournal) return failWith(EWOULDBLOCK);
-                              return realSystemCalls().flock(fd, operation);
-                            };
-                          },
-                          "Erreur E/S 32", kBefore, true},
-        SystemFailureCase{"RecordLockTakenByAFewSavesBeforeThisOne", kBefore,
-                          [](ScriptedSystemCalls& calls) {
-                            calls.onFlock = [count = 0](int fd, int operation) mutable {
-                              if (fileNameOf(fd) == kJournal && ++count <= 3) return failWith(EWOULDBLOCK);
-                              return realSystemCalls().flock(fd, operation);
+                              return isFolder(fd) ? failWith(ENOLCK) : realSystemCalls().flock(fd, operation);
                             };
                           },
                           "", kBefore + kText},
@@ -338,6 +326,65 @@ INSTANTIATE_TEST_SUITE_P(
                             calls.onLockRange = [](int, int, struct flock*) { return failWith(ENOLCK); };
                           },
                           "Erreur E/S 37", kBefore},
+        // The record: where the folder refuses it, it goes in the state folder; where no place takes it,
+        // the save fails before it writes.
+        SystemFailureCase{"RecordRefusedBesideTheFile", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onOpen = [](const char* path, int flags, mode_t mode) {
+                              if (named(path, kJournalBeingWritten)) return failWith(EACCES);
+                              return realSystemCalls().open(path, flags, mode);
+                            };
+                          },
+                          "", kBefore + kText},
+        SystemFailureCase{"NoInodeForTheRecordBesideTheFile", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onOpen = [](const char* path, int flags, mode_t mode) {
+                              if (named(path, kJournalBeingWritten)) return failWith(ENOSPC);
+                              return realSystemCalls().open(path, flags, mode);
+                            };
+                          },
+                          "", kBefore + kText},
+        SystemFailureCase{"RecordCannotBeWrittenBesideTheFile", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onWrite = writesThen(0, 0, ENOSPC, kJournalBeingWritten);
+                          },
+                          "", kBefore + kText},
+        SystemFailureCase{"RecordCannotTakeItsPlaceBesideTheFile", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onRename = [](const char* existing, const char* newName) {
+                              if (named(newName, kJournal)) return failWith(EISDIR);
+                              return realSystemCalls().rename(existing, newName);
+                            };
+                          },
+                          "", kBefore + kText},
+        SystemFailureCase{"RecordCannotBeWrittenAnywhere", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onWrite = [](int fd, const void* buffer, std::size_t size) {
+                              if (fileNameOf(fd).ends_with(".journal.new")) {
+                                return static_cast<ssize_t>(failWith(ENOSPC));
+                              }
+                              return realSystemCalls().write(fd, buffer, size);
+                            };
+                          },
+                          "Erreur E/S 112", kBefore},
+        SystemFailureCase{"RecordSyncFails", kBefore,
+                          [](ScriptedSystemCalls& calls) { calls.onFsync = failingRecordSyncs(EIO); },
+                          "Erreur E/S 5", kBefore},
+        SystemFailureCase{"FolderSyncAfterTheRecordFails", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onFsync = [](int fd) {
+                              return isFolder(fd) ? failWith(EIO) : realSystemCalls().fsync(fd);
+                            };
+                          },
+                          "Erreur E/S 5", kBefore},
+        SystemFailureCase{"NeitherPlaceTakesTheRecord", kBefore,
+                          [](ScriptedSystemCalls& calls) {
+                            calls.onOpen = [](const char* path, int flags, mode_t mode) {
+                              if (std::string_view(path).ends_with(".journal.new")) return failWith(EACCES);
+                              return realSystemCalls().open(path, flags, mode);
+                            };
+                          },
+                          "Accès au fichier refusé", kBefore},
         SystemFailureCase{"NewFileSyncFails", std::nullopt,
                           [](ScriptedSystemCalls& calls) { calls.onFsync = [](int) { return failWith(EIO); }; },
                           "Erreur E/S 5", std::nullopt},
@@ -347,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           "Erreur E/S 5", std::nullopt},
         SystemFailureCase{"NewFileDiskFull", std::nullopt,
-                          [](ScriptedSystemCalls& calls) { calls.onWrite = writesThen(0, 100, ENOSPC); },
+                          [](ScriptedSystemCalls& calls) { calls.onWrite = writesThen(0, 100, ENOSPC, ".jact.txt.0"); },
                           "Erreur E/S 112", std::nullopt},
         SystemFailureCase{"NewFileLockInterrupted", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
@@ -377,17 +424,24 @@ INSTANTIATE_TEST_SUITE_P(
         SystemFailureCase{"NoHardLinksNorAtomicRenamesAndDiskFull", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
                             testing::withoutHardLinks(calls, false);
-                            calls.onWrite = writesThen(1, 0, ENOSPC);  // the hidden file, then the file in place
+                            calls.onWrite = writesThen(0, 0, ENOSPC);  // the file in place
                           },
                           "Erreur E/S 112", std::nullopt},
         SystemFailureCase{"NoHardLinksNorAtomicRenamesAndLockRefused", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
                             testing::withoutHardLinks(calls, false, EOPNOTSUPP);
-                            calls.onFlock = [count = 0](int fd, int operation) mutable {
-                              return ++count == 2 ? failWith(ENOLCK) : realSystemCalls().flock(fd, operation);
+                            calls.onFlock = [](int fd, int operation) {
+                              if (fileNameOf(fd) == "jact.txt") return failWith(ENOLCK);
+                              return realSystemCalls().flock(fd, operation);
                             };
                           },
                           "Erreur E/S 37", std::nullopt},
+        SystemFailureCase{"NoHardLinksNorAtomicRenamesNorRecord", std::nullopt,
+                          [](ScriptedSystemCalls& calls) {
+                            testing::withoutHardLinks(calls, false);
+                            calls.onFsync = failingRecordSyncs(EIO);
+                          },
+                          "Erreur E/S 5", std::nullopt},
         SystemFailureCase{"LinkFails", std::nullopt,
                           [](ScriptedSystemCalls& calls) {
                             calls.onLink = [](const char*, const char*) { return failWith(EMLINK); };

@@ -3,16 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <optional>
@@ -96,17 +93,6 @@ TEST(SaveFile, IsFoundInTheCurrentFolderWhenGivenNoFolder) {
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBanner + "ligne\r\n");
 }
 
-// Leaves a Unix socket bound at `path`.
-void bindSocket(const std::filesystem::path& path) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.string().size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, path.c_str());
-  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
-}
-
 // Saves that the system refuses: the error the user sees, and nothing of the folder changed.
 struct RefusedCase {
   const char* name;
@@ -161,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     5, "Accès au fichier refusé"},
         RefusedCase{"Socket",
                     [](const TempFolder& f) {
-                      bindSocket(f / "jact.txt");
+                      testing::makeSocket(f / "jact.txt");
                       return f.path();
                     },
                     5, "Accès au fichier refusé"},
@@ -324,12 +310,14 @@ class HeldFile {
 };
 
 // With jact.txt ("avant") held locked by another program until `release`, a save waits for it, then
-// reports a sharing violation and leaves the file as it was; once the lock is released, a save goes.
+// reports a sharing violation and leaves the file as it was; once the lock is released, a save goes. The
+// save waits on the test's clock, which moves only as it waits.
 void expectASharingViolationWhileHeld(const TempFolder& folder, const std::function<void()>& release) {
   const std::vector<std::string> rows = {"ligne"};
-  const SaveOptions options{std::chrono::milliseconds(150)};
+  testing::ScriptedSystemCalls calls;
+  calls.useOwnClock();
+  const SaveOptions options{std::chrono::milliseconds(2000), &calls, {}};
 
-  const auto start = std::chrono::steady_clock::now();
   try {
     appendToSaveFile(folder.path(), rows, kBanner, options);
     FAIL() << "the save succeeded";
@@ -337,7 +325,7 @@ void expectASharingViolationWhileHeld(const TempFolder& folder, const std::funct
     EXPECT_EQ(error.code(), 32);
     EXPECT_STREQ(error.what(), "Erreur E/S 32");
   }
-  EXPECT_GE(std::chrono::steady_clock::now() - start, options.lockTimeout);
+  EXPECT_EQ(calls.waited(), options.lockTimeout) << "the save did not wait as long as it may";
   EXPECT_EQ(readBytes(folder / "jact.txt"), "avant\r\n");
 
   release();
@@ -395,7 +383,7 @@ class WaitingSave {
     save_ = std::jthread([this, folder] {
       try {
         appendToSaveFile(folder, std::vector<std::string>{"ligne"}, kBanner,
-                         SaveOptions{std::chrono::seconds(30), &calls_});
+                         SaveOptions{std::chrono::seconds(30), &calls_, {}});
       } catch (const IoError& error) {
         failure_ = error.what();
       }

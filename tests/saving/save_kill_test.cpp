@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saves killed with SIGKILL at random moments, as kill -9, a power cut or a session killed at logout
-// would, with texts of 4 KB to 2 MB; every save of the next process first mends what the kill left.
-// After one last clean save, the file is the banner, once, then whole texts only, and nothing is left
-// beside it. Each run prints how many kills landed where.
+// would, with texts of 4 KB to 2 MB, and with something odd in the way of the save's record; every save
+// of the next process first mends what the kill left. After one last clean save, the file is the banner,
+// once, then whole texts only, and nothing is left beside it nor in the state folder. Each run prints how
+// many kills landed where.
 //
 // The runs are kept short here; JACTOMAT_KILL_SCALE=5 (as the saving benchmark script sets it) makes
-// them five times longer: 300 kills at 4 KB, 100 at 256 KB and 50 at 2 MB.
+// them five times longer: 300 kills at 4 KB, 100 at 256 KB and 50 at 2 MB, 500 with each thing in the
+// record's way.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +28,7 @@
 
 #include "saving/banner.h"
 #include "tests/support/child_process.h"
+#include "tests/support/full_disk.h"
 #include "saving/save_file.h"
 #include "tests/support/scripted_system_calls.h"
 #include "tests/support/temp_folder.h"
@@ -102,6 +106,10 @@ bool readWholeTexts(const std::string& content, std::size_t& at, int& texts) {
 
 enum class Start { WithAFile, WithoutAFile };
 
+// What is in the record's way: nothing, an odd entry planted at its place before every kill (while no
+// record lies there), or a folder that refuses it (the record then goes to the state folder).
+enum class InTheWay { Nothing, Link, DanglingLink, Fifo, Socket, Folder, FolderNotWritable, NoFreeInode };
+
 struct KillRun {
   const char* name;
   std::size_t textSize;
@@ -109,37 +117,85 @@ struct KillRun {
   Start start;
   bool hardLinks = true;
   bool atomicRenames = true;
+  InTheWay inTheWay = InTheWay::Nothing;
 };
 
 void PrintTo(const KillRun& run, std::ostream* out) { *out << run.name; }
 
+const std::string kLinkTarget = "cible";
+const std::string kLinkTargetContent = "intact\r\n";
+
+// Puts the odd entry of `inTheWay` at the record's place in `folder`, unless something lies there.
+void plant(const std::filesystem::path& folder, InTheWay inTheWay) {
+  const std::filesystem::path place = folder / ".jact.txt.journal";
+  struct stat status {};
+  if (::lstat(place.c_str(), &status) == 0) return;
+  switch (inTheWay) {
+    case InTheWay::Link:
+      std::filesystem::create_symlink(kLinkTarget, place);
+      break;
+    case InTheWay::DanglingLink:
+      std::filesystem::create_symlink("nulle-part", place);
+      break;
+    case InTheWay::Fifo:
+      ::mkfifo(place.c_str(), 0644);
+      break;
+    case InTheWay::Socket:
+      testing::makeSocket(place);
+      break;
+    case InTheWay::Folder:
+      std::filesystem::create_directory(place);
+      break;
+    default:
+      break;
+  }
+}
+
 class KilledSaves : public ::testing::TestWithParam<KillRun> {};
 
 // Kills are of two kinds, taking turns: one at any moment of a save, the other aimed at its writing of
-// the text (or of a new file), where a kill cuts a text.
+// the text (or of a new file), where a kill cuts a text. No save fails: each is either killed or done.
 TEST_P(KilledSaves, LeaveWholeTextsOnlyAndNoLeftovers) {
   const KillRun& run = GetParam();
   const int kills = run.kills * scale();
-  TempFolder folder;
-  const auto file = folder / "jact.txt";
+  TempFolder temp;
+  TempFolder stateParent;
+  std::unique_ptr<testing::NoFreeInodes> noFreeInode;
+  std::filesystem::path where = temp.path();
+  const std::filesystem::path state = stateParent / "etat";
+  std::filesystem::create_directory(state);
+  // Saves as the user nobody, who may write jact.txt but not in its folder: run as root.
+  const bool asNobody = run.inTheWay == InTheWay::FolderNotWritable;
+  if (asNobody) {
+    if (::geteuid() != 0) GTEST_SKIP() << "saving as another user in a folder it may not write needs root's rights";
+    ASSERT_EQ(::chown(state.c_str(), testing::kNobody, testing::kNoGroup), 0);
+  }
+  if (run.inTheWay == InTheWay::NoFreeInode) {
+    noFreeInode = std::make_unique<testing::NoFreeInodes>();
+    if (!noFreeInode->available()) GTEST_SKIP() << "mounting a file system without free inodes needs root's rights";
+    where = noFreeInode->folder();
+  }
+  if (run.inTheWay == InTheWay::Link) testing::writeBytes(where / kLinkTarget, kLinkTargetContent);
+  const auto file = where / "jact.txt";
   // The save's system calls; `beforeWrite` and `afterWrite` are told of each write of a text or a new
-  // file (the journal's record is written otherwise).
+  // file (not of a record).
   using Hook = std::function<void()>;
   const auto callsFor = [&](Hook beforeWrite, Hook afterWrite) {
     auto calls = std::make_unique<testing::ScriptedSystemCalls>();
     if (!run.hardLinks) testing::withoutHardLinks(*calls, run.atomicRenames);
     calls->onWrite = [beforeWrite = std::move(beforeWrite), afterWrite = std::move(afterWrite)](
                          int fd, const void* buffer, std::size_t size) {
-      beforeWrite();
+      const bool record = testing::fileNameOf(fd).ends_with(".journal.new");
+      if (!record) beforeWrite();
       const ssize_t written = realSystemCalls().write(fd, buffer, size);
-      afterWrite();
+      if (!record) afterWrite();
       return written;
     };
     return calls;
   };
   const auto save = [&](const std::vector<std::string>& rows, Hook beforeWrite = [] {}, Hook afterWrite = [] {}) {
     const auto calls = callsFor(std::move(beforeWrite), std::move(afterWrite));
-    appendToSaveFile(folder.path(), rows, kBanner, SaveOptions{std::chrono::seconds(30), calls.get()});
+    appendToSaveFile(where, rows, kBanner, SaveOptions{std::chrono::seconds(30), calls.get(), state});
   };
 
   // How long a save and each of its writes take here, so that kills fall within them.
@@ -163,6 +219,11 @@ TEST_P(KilledSaves, LeaveWholeTextsOnlyAndNoLeftovers) {
   std::sort(saveTimes.begin(), saveTimes.end());
   std::filesystem::remove(file);
   if (run.start == Start::WithAFile) save({"debut"});
+  if (asNobody) {
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(where.c_str(), 0755), 0);
+  }
+  if (noFreeInode) noFreeInode->fill();
   ASSERT_FALSE(writeTimes.empty());
 
   const unsigned seed = std::random_device{}();
@@ -173,13 +234,20 @@ TEST_P(KilledSaves, LeaveWholeTextsOnlyAndNoLeftovers) {
   int hiddenFiles = 0;
   int records = 0;
   std::size_t wholeEnd = 0;  // the file up to here is known to be whole texts
+  // Beside jact.txt, what is no leftover of a save: what the run itself put there.
+  const auto ownedByTheRun = [&](const std::string& name) {
+    return name.starts_with("plein-") || (run.inTheWay == InTheWay::Link && name == kLinkTarget) ||
+           (run.inTheWay == InTheWay::Folder && name == ".jact.txt.journal");
+  };
 
   for (int kill = 0; kill < kills; ++kill) {
+    plant(where, run.inTheWay);
     const bool aimed = kill % 2 == 1;
     int signals[2];
     ASSERT_EQ(::pipe(signals), 0);
     const auto child = testing::startChild([&, kill] {
       ::close(signals[0]);
+      if (asNobody) testing::becomeNobody();
       for (int n = 0;; ++n) {
         const auto rows = rowsOf(std::to_string(kill) + "-" + std::to_string(n), run.textSize);
         if (::write(signals[1], "s", 1) != 1) ::_exit(1);
@@ -198,24 +266,33 @@ TEST_P(KilledSaves, LeaveWholeTextsOnlyAndNoLeftovers) {
       delay = std::uniform_real_distribution<double>(0.0, writeTimes[write])(random);
     }
     char byte = 0;
-    ASSERT_EQ(::read(signals[0], &byte, 1), 1);
-    ASSERT_EQ(byte, 's');
-    for (std::size_t i = 0; i < writesToWait; ++i) {
-      ASSERT_EQ(::read(signals[0], &byte, 1), 1);
-      ASSERT_EQ(byte, 'w');
+    bool started = ::read(signals[0], &byte, 1) == 1 && byte == 's';
+    for (std::size_t i = 0; started && i < writesToWait; ++i) {
+      started = ::read(signals[0], &byte, 1) == 1 && byte == 'w';
     }
-    std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(delay));
+    if (started) std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(delay));
     ::kill(child.pid, SIGKILL);
-    testing::waitForChild(child);
+    const testing::ChildOutcome outcome = testing::waitForChild(child);
     ::close(signals[0]);
+    ASSERT_FALSE(outcome.returned);
+    ASSERT_NE(outcome.message.find("without a report"), std::string::npos) << "a save failed: " << outcome.message;
 
     // What the kill left.
     bool hidden = false;
-    for (const auto& name : folder.entries()) {
-      if (name == ".jact.txt.journal") ++records;
-      if (name.starts_with(".jact.txt.") && name != ".jact.txt.journal") hidden = true;
+    bool record = !std::filesystem::is_empty(state);
+    for (const auto& name : testing::entriesOf(where)) {
+      if (ownedByTheRun(name)) continue;
+      if (name.starts_with(".jact.txt.journal")) {
+        record = true;
+      } else if (name.starts_with(".jact.txt.")) {
+        hidden = true;
+      }
     }
+    records += record ? 1 : 0;
     hiddenFiles += hidden ? 1 : 0;
+    if (run.inTheWay == InTheWay::Link) {
+      ASSERT_EQ(testing::readBytes(where / kLinkTarget), kLinkTargetContent) << "written through a link";
+    }
     if (!std::filesystem::exists(file)) continue;
     const std::string content = testing::readBytes(file);
     if (run.start == Start::WithoutAFile) {
@@ -240,7 +317,16 @@ TEST_P(KilledSaves, LeaveWholeTextsOnlyAndNoLeftovers) {
   }
 
   // One clean save, then the whole file read back.
-  save({"fin"}, [] {});
+  plant(where, run.inTheWay);
+  if (asNobody) {
+    const testing::ChildOutcome outcome = testing::runInChild([&] {
+      testing::becomeNobody();
+      save({"fin"});
+    });
+    ASSERT_TRUE(outcome.returned) << outcome.message;
+  } else {
+    save({"fin"});
+  }
   const std::string content = testing::readBytes(file);
   ASSERT_TRUE(content.starts_with(kBanner)) << "the file does not start with the banner";
   EXPECT_EQ(content.find(kBanner, 1), std::string::npos) << "the banner is written more than once";
@@ -252,13 +338,18 @@ TEST_P(KilledSaves, LeaveWholeTextsOnlyAndNoLeftovers) {
   ASSERT_TRUE(content.ends_with("fin\r\n"));
   int texts = 0;
   EXPECT_FALSE(readWholeTexts(content.substr(0, content.size() - 5), at, texts)) << "a cut text stayed in the file";
-  EXPECT_EQ(folder.entries(), std::vector<std::string>{"jact.txt"}) << "leftovers beside the file";
+  std::vector<std::string> left;
+  for (const auto& name : testing::entriesOf(where)) {
+    if (!ownedByTheRun(name)) left.push_back(name);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"jact.txt"}) << "leftovers beside the file";
+  EXPECT_TRUE(std::filesystem::is_empty(state)) << "leftovers in the state folder";
 
   std::cout << "[ kills    ] " << run.name << ": " << kills << " kills, half of them aimed at the writing (seed "
             << seed << "; a save " << static_cast<int>(saveTimes[1]) << " us, its longest write "
             << static_cast<int>(*std::max_element(writeTimes.begin(), writeTimes.end())) << " us): " << cutTexts
-            << " left a text cut, " << hiddenFiles << " a hidden file of a first save, " << records << " a record; "
-            << texts << " whole texts in the end" << std::endl;
+            << " left a text cut, " << hiddenFiles << " a hidden file of a first save, " << records
+            << " a record; all mended: " << texts << " whole texts in the end, no leftover" << std::endl;
   RecordProperty("kills", kills);
   RecordProperty("cut_texts", cutTexts);
   RecordProperty("hidden_files", hiddenFiles);
@@ -272,7 +363,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KillRun{"FirstSaves", 4 << 10, 40, Start::WithoutAFile},
                       KillRun{"FirstSavesWithoutHardLinks", 4 << 10, 30, Start::WithoutAFile, false, true},
                       KillRun{"FirstSavesInPlace", 4 << 10, 30, Start::WithoutAFile, false, false},
-                      KillRun{"TextsInPlaceFileSystem", 256 << 10, 10, Start::WithAFile, false, false}),
+                      KillRun{"TextsInPlaceFileSystem", 256 << 10, 10, Start::WithAFile, false, false},
+                      // Whatever is in the record's way: 100 kills each.
+                      KillRun{"LinkInTheRecordsPlace", 16 << 10, 100, Start::WithAFile, true, true, InTheWay::Link},
+                      KillRun{"DanglingLinkInTheRecordsPlace", 16 << 10, 100, Start::WithAFile, true, true,
+                              InTheWay::DanglingLink},
+                      KillRun{"FifoInTheRecordsPlace", 16 << 10, 100, Start::WithAFile, true, true, InTheWay::Fifo},
+                      KillRun{"SocketInTheRecordsPlace", 16 << 10, 100, Start::WithAFile, true, true, InTheWay::Socket},
+                      KillRun{"FolderInTheRecordsPlace", 16 << 10, 100, Start::WithAFile, true, true, InTheWay::Folder},
+                      KillRun{"FolderNotWritable", 16 << 10, 100, Start::WithAFile, true, true,
+                              InTheWay::FolderNotWritable},
+                      KillRun{"NoFreeInode", 16 << 10, 100, Start::WithAFile, true, true, InTheWay::NoFreeInode}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,9 +15,6 @@
 namespace jactomat::testing {
 namespace {
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNoGroup = 65534;
-
 void writeFully(int fd, const std::string& text) {
   std::string_view rest = text;
   while (!rest.empty()) {
@@ -84,14 +81,16 @@ ChildOutcome waitForChild(const RunningChild& child) {
 
 ChildOutcome runInChild(const std::function<void()>& body) { return waitForChild(startChild(body)); }
 
+void becomeNobody() {
+  if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
+      ::setresuid(kNobody, kNobody, kNobody) != 0) {
+    throw ChildSkip{"cannot switch to the user nobody"};
+  }
+}
+
 ChildOutcome runAsAnotherUser(const std::filesystem::path& folder, const std::function<void()>& body) {
   return runInChild([&] {
-    if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNoGroup, kNoGroup, kNoGroup) != 0 ||
-          ::setresuid(kNobody, kNobody, kNobody) != 0) {
-        throw ChildSkip{"cannot switch to the user nobody"};
-      }
-    }
+    if (::geteuid() == 0) becomeNobody();
     if (::access(folder.c_str(), X_OK) != 0) throw ChildSkip{"the test folder is out of this user's reach"};
     body();
   });

@@ -29,6 +29,13 @@ ChildOutcome runInChild(const std::function<void()>& body);
 // user itself otherwise. Skips when that user cannot reach `folder`.
 ChildOutcome runAsAnotherUser(const std::filesystem::path& folder, const std::function<void()>& body);
 
+// The user nobody, whom the tests that run as root become to act as another user.
+inline constexpr uid_t kNobody = 65534;
+inline constexpr gid_t kNoGroup = 65534;
+
+// Makes this (child) process the user nobody; throws ChildSkip when it cannot.
+void becomeNobody();
+
 // Starts `body` in a child process; waitForChild reports how it ended.
 struct RunningChild {
   int pid;

@@ -5,7 +5,6 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-
 namespace jactomat::testing {
 namespace {
 
@@ -34,6 +33,25 @@ void FullDisk::makeRoom(std::size_t bytes) {
   const auto size = std::filesystem::file_size(filler);
   const std::size_t pages = (bytes + 4095) / 4096;
   std::filesystem::resize_file(filler, size > pages * 4096 ? size - pages * 4096 : 0);
+}
+
+NoFreeInodes::NoFreeInodes() : mountPoint_(parent_ / "sans-inode") {
+  std::filesystem::create_directory(mountPoint_);
+  mounted_ =
+      ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,nr_inodes=64,mode=0755") == 0;
+}
+
+NoFreeInodes::~NoFreeInodes() {
+  if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
+}
+
+void NoFreeInodes::fill() {
+  for (int i = 0;; ++i) {
+    const int fd =
+        ::open((mountPoint_ / ("plein-" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    ::close(fd);
+  }
 }
 
 }  // namespace jactomat::testing

@@ -24,8 +24,14 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// The names in `folder`, sorted.
+std::vector<std::string> entriesOf(const std::filesystem::path& folder);
+
 std::string readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// Leaves a Unix socket bound at `path`, as a program that stopped listening leaves it.
+void makeSocket(const std::filesystem::path& path);
 
 // How many files this process holds open.
 int openFileCount();

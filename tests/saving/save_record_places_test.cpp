@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where a save keeps its record, and which records the next save trusts (save_journal.h, rules 4 to 6):
+// a torn text is mended whatever route leads to the file and wherever its record had to go; odd entries
+// in the record's place are replaced or passed over, never followed; a record of another user, or of the
+// program's first version, never cuts anything.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "saving/save_file.h"
+#include "saving/save_journal.h"
+#include "tests/saving/crashing_saves.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scripted_system_calls.h"
+#include "tests/support/temp_folder.h"
+
+namespace jactomat {
+namespace {
+
+using testing::FileSystem;
+using testing::kBefore;
+using testing::kNextRows;
+using testing::kNextText;
+using testing::leaveATornSave;
+using testing::readBytes;
+using testing::saveOn;
+using testing::ScriptedSystemCalls;
+using testing::TempFolder;
+using testing::writeBytes;
+
+const std::string& kRecord = testing::kRecordName;
+const std::vector<std::string> kJustTheFile = {"jact.txt"};
+
+void saveRefusingRecordsBesideTheFile(const std::filesystem::path& folder, const std::filesystem::path& state) {
+  ScriptedSystemCalls calls;
+  testing::refuseRecordsBesideTheFile(calls);
+  appendToSaveFile(folder, kNextRows, testing::kTestBanner, SaveOptions{std::chrono::seconds(5), &calls, state});
+}
+
+TEST(RoutesAfterACrash, AFileCopiedUnderANewNameIsMended) {
+  TempFolder folder;
+  leaveATornSave(folder.path());
+  // As an editor saves: the same bytes in a new file, renamed over the old one (another inode).
+  const std::string torn = readBytes(folder / "jact.txt");
+  writeBytes(folder / "copie", torn);
+  std::filesystem::rename(folder / "copie", folder / "jact.txt");
+  saveOn(folder.path(), kNextRows);
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
+  EXPECT_EQ(folder.entries(), kJustTheFile);
+}
+
+// jact.txt in `real`, and in `other` a link to it.
+struct LinkedFolders {
+  TempFolder real;
+  TempFolder other;
+  LinkedFolders() { std::filesystem::create_symlink(real / "jact.txt", other / "jact.txt"); }
+};
+
+TEST(RoutesAfterACrash, ThroughALinkFromAnotherFolderIsMendedThroughEither) {
+  for (const bool crashThroughTheLink : {true, false}) {
+    SCOPED_TRACE(crashThroughTheLink ? "cut off through the link" : "cut off in the file's folder");
+    LinkedFolders folders;
+    writeBytes(folders.real / "jact.txt", "");
+    leaveATornSave(crashThroughTheLink ? folders.other.path() : folders.real.path());
+    saveOn(crashThroughTheLink ? folders.real.path() : folders.other.path(), kNextRows);
+    EXPECT_EQ(readBytes(folders.real / "jact.txt"), kBefore + kNextText);
+    EXPECT_EQ(folders.real.entries(), kJustTheFile);
+    EXPECT_EQ(folders.other.entries(), kJustTheFile);
+    EXPECT_TRUE(std::filesystem::is_symlink(folders.other / "jact.txt"));
+  }
+}
+
+TEST(RoutesAfterACrash, ARecordInTheStateFolderIsFoundOnceTheFolderTakesRecordsAgain) {
+  TempFolder folder;
+  TempFolder state;
+  leaveATornSave(folder.path(), state.path(), testing::refuseRecordsBesideTheFile);
+  ASSERT_EQ(folder.entries(), kJustTheFile);
+  ASSERT_EQ(state.entries().size(), 1u) << "the record went to the state folder";
+  saveOn(folder.path(), kNextRows, FileSystem::Usual, state.path());
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
+  EXPECT_EQ(folder.entries(), kJustTheFile);
+  EXPECT_TRUE(state.entries().empty());
+}
+
+TEST(RoutesAfterACrash, ARecordBesideTheFileIsFoundOnceTheFolderRefusesRecords) {
+  TempFolder folder;
+  TempFolder state;
+  leaveATornSave(folder.path(), state.path());
+  ASSERT_EQ(folder.entries(), (std::vector<std::string>{kRecord, "jact.txt"}));
+  saveRefusingRecordsBesideTheFile(folder.path(), state.path());
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
+  EXPECT_EQ(folder.entries(), kJustTheFile);
+  EXPECT_TRUE(state.entries().empty());
+}
+
+// Something at the record's place, or at the private name it is written under, before a save is cut off.
+struct OddEntryCase {
+  const char* name;
+  const char* at;  // the record's name, or its private name
+  std::function<void(const std::filesystem::path& entry)> plant;
+  bool staysInTheWay;  // the system does not let a save replace it: the record goes to the state folder
+};
+
+void PrintTo(const OddEntryCase& c, std::ostream* out) { *out << c.name; }
+
+class OddEntries : public ::testing::TestWithParam<OddEntryCase> {};
+
+TEST_P(OddEntries, AreNeverFollowedAndTheCrashIsMended) {
+  const OddEntryCase& c = GetParam();
+  TempFolder folder;
+  TempFolder state;
+  writeBytes(folder / "cible", "intact");
+  const std::filesystem::path entry = folder / c.at;
+  c.plant(entry);
+
+  leaveATornSave(folder.path(), state.path());
+  EXPECT_EQ(readBytes(folder / "cible"), "intact");
+  saveOn(folder.path(), kNextRows, FileSystem::Usual, state.path());
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
+  EXPECT_EQ(readBytes(folder / "cible"), "intact") << "written through a link";
+  std::vector<std::string> expected = {"cible", "jact.txt"};
+  if (c.staysInTheWay) expected.insert(expected.begin(), c.at);
+  EXPECT_EQ(folder.entries(), expected);
+  EXPECT_TRUE(state.entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OddEntries,
+    ::testing::Values(
+        OddEntryCase{"LinkToAFile", ".jact.txt.journal",
+                     [](const auto& e) { std::filesystem::create_symlink("cible", e); }, false},
+        OddEntryCase{"DanglingLink", ".jact.txt.journal",
+                     [](const auto& e) { std::filesystem::create_symlink("nulle-part", e); }, false},
+        OddEntryCase{"Fifo", ".jact.txt.journal", [](const auto& e) { ASSERT_EQ(::mkfifo(e.c_str(), 0644), 0); },
+                     false},
+        OddEntryCase{"Socket", ".jact.txt.journal", [](const auto& e) { testing::makeSocket(e); }, false},
+        OddEntryCase{"Folder", ".jact.txt.journal", [](const auto& e) { std::filesystem::create_directory(e); }, true},
+        OddEntryCase{"FolderWithFiles", ".jact.txt.journal",
+                     [](const auto& e) {
+                       std::filesystem::create_directory(e);
+                       writeBytes(e / "dedans", "x");
+                     },
+                     true},
+        OddEntryCase{"FileWithASecondName", ".jact.txt.journal",
+                     [](const auto& e) { std::filesystem::create_hard_link(e.parent_path() / "cible", e); }, false},
+        OddEntryCase{"LinkAtThePrivateName", ".jact.txt.journal.new",
+                     [](const auto& e) { std::filesystem::create_symlink("cible", e); }, false},
+        OddEntryCase{"FolderAtThePrivateName", ".jact.txt.journal.new",
+                     [](const auto& e) { std::filesystem::create_directory(e); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A record that would cut jact.txt to nothing: it claims that a save of 100 more bytes began on an empty
+// file, and its page hashes are those of the file's bytes. Written to `record` by whoever calls this.
+std::string forgedRecordFor(const std::string& fileBytes) {
+  return encodeJournalEntry(journalEntryFor(JournalEntry::Kind::Append, fileBytes + std::string(100, 'x'), 0, ""));
+}
+
+const std::string kTwoPages = testing::kTestBanner + std::string(8192 - testing::kTestBanner.size(), 'v');
+
+// Without root's rights: the system says the save runs as another user than the one who owns the record.
+TEST(ForgedRecords, OfAnotherUserAreNeverUsed) {
+  TempFolder folder;
+  writeBytes(folder / "jact.txt", kTwoPages);
+  writeBytes(folder / kRecord, forgedRecordFor(kTwoPages));
+  ScriptedSystemCalls calls;
+  calls.onGeteuid = [] { return ::geteuid() + 1; };
+  appendToSaveFile(folder.path(), kNextRows, testing::kTestBanner, SaveOptions{std::chrono::seconds(5), &calls, {}});
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kTwoPages + kNextText);
+
+  // The same record, this user's: the file is cut back (which is what makes it a forgery's aim).
+  writeBytes(folder / "jact.txt", kTwoPages);
+  writeBytes(folder / kRecord, forgedRecordFor(kTwoPages));
+  saveOn(folder.path(), kNextRows);
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kNextText);
+}
+
+// A folder all may write, with the sticky bit, as /tmp: `owner` saves, `forger` plants a record.
+class StickyFolder {
+ public:
+  StickyFolder() {
+    std::filesystem::permissions(folder_.path(), std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  }
+  const TempFolder& folder() const { return folder_; }
+
+ private:
+  TempFolder folder_;
+};
+
+TEST(ForgedRecords, PlantedByAnotherUserInAStickyFolderLeaveTheFileUnchanged) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as two users needs root's rights";
+  for (const bool ownerIsRoot : {true, false}) {
+    SCOPED_TRACE(ownerIsRoot ? "nobody forges root's record" : "root forges nobody's record");
+    StickyFolder sticky;
+    const TempFolder& folder = sticky.folder();
+    TempFolder stateParent;
+    const std::filesystem::path state = stateParent / "etat";
+    std::filesystem::create_directory(state);
+    writeBytes(folder / "jact.txt", kTwoPages);
+    const auto asNobody = [](const std::function<void()>& body) {
+      const testing::ChildOutcome outcome = testing::runInChild([&] {
+        testing::becomeNobody();
+        body();
+      });
+      ASSERT_TRUE(outcome.returned) << outcome.message;
+    };
+    const auto forge = [&] { writeBytes(folder / kRecord, forgedRecordFor(kTwoPages)); };
+    const auto save = [&] { saveOn(folder.path(), kNextRows, FileSystem::Usual, state); };
+    if (ownerIsRoot) {
+      asNobody(forge);
+      save();
+    } else {
+      ASSERT_EQ(::chown((folder / "jact.txt").c_str(), testing::kNobody, testing::kNoGroup), 0);
+      ASSERT_EQ(::chown(state.c_str(), testing::kNobody, testing::kNoGroup), 0);
+      forge();
+      asNobody(save);
+    }
+    EXPECT_EQ(readBytes(folder / "jact.txt"), kTwoPages + kNextText);
+    // Root may replace what nobody planted; nobody may not replace root's, and saves beside it.
+    const std::vector<std::string> expected =
+        ownerIsRoot ? kJustTheFile : std::vector<std::string>{kRecord, "jact.txt"};
+    EXPECT_EQ(folder.entries(), expected);
+    EXPECT_TRUE(testing::entriesOf(state).empty());
+  }
+}
+
+TEST(FirstVersionRecords, NeverCutAnythingAndGo) {
+  TempFolder folder;
+  // The file as a save of the first version cut off in its second page left it, and its record.
+  const std::string torn = (kBefore + testing::killedText()).substr(0, 8192);
+  writeBytes(folder / "jact.txt", torn);
+  writeBytes(folder / kRecord, testing::kFirstVersionRecord);
+  saveOn(folder.path(), kNextRows);
+  EXPECT_EQ(readBytes(folder / "jact.txt"), torn + kNextText);
+  EXPECT_EQ(folder.entries(), kJustTheFile);
+}
+
+// Sets an environment variable for the scope, and puts it back.
+class Environment {
+ public:
+  Environment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~Environment() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(StateFolder, IsTheUsersAsTheBaseDirectoriesSay) {
+  {
+    const Environment state("XDG_STATE_HOME", "/etat/perso");
+    const Environment home("HOME", "/home/moi");
+    EXPECT_EQ(userStateFolder(), "/etat/perso/jactomat");
+  }
+  {
+    const Environment state("XDG_STATE_HOME", "relatif");  // not absolute: not to be used
+    const Environment home("HOME", "/home/moi");
+    EXPECT_EQ(userStateFolder(), "/home/moi/.local/state/jactomat");
+  }
+  {
+    const Environment state("XDG_STATE_HOME", nullptr);
+    const Environment home("HOME", nullptr);
+    EXPECT_EQ(userStateFolder(), "");
+  }
+}
+
+TEST(StateFolder, IsMadeForTheUserAloneWhenARecordNeedsIt) {
+  TempFolder folder;
+  TempFolder home;
+  writeBytes(folder / "jact.txt", kBefore);
+  const std::filesystem::path state = home / ".local" / "state" / "jactomat";
+  ScriptedSystemCalls calls;
+  testing::refuseRecordsBesideTheFile(calls);
+  std::vector<std::string> placed;
+  calls.onRename = [&](const char* existing, const char* newName) {
+    placed.push_back(newName);
+    return realSystemCalls().rename(existing, newName);
+  };
+  appendToSaveFile(folder.path(), kNextRows, testing::kTestBanner, SaveOptions{std::chrono::seconds(5), &calls, state});
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(placed[0]).parent_path(), state);
+  for (const auto& made : {home / ".local", home / ".local" / "state", state}) {
+    EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all) << made;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(state));
+}
+
+}  // namespace
+}  // namespace jactomat
