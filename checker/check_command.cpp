@@ -9,14 +9,14 @@
 
 #include "core/file_lookup.h"
 #include "core/ini_document.h"
-#include "joint_advice.h"
 #include "core/names.h"
-#include "phrase_check.h"
-#include "core/phrase_report.h"
-#include "terminal_text.h"
+#include "core/phrase_source.h"
 #include "core/text_encoding.h"
 #include "core/text_generator.h"
 #include "core/whole_file.h"
+#include "joint_advice.h"
+#include "phrase_check.h"
+#include "terminal_text.h"
 
 #ifndef JACTOMAT_VERSION
 #define JACTOMAT_VERSION "inconnue"
@@ -144,9 +144,9 @@ std::string grouped(std::uint64_t n) {
   return digits;
 }
 
-// The findings in line order, then the advice on joints as it comes (when an advisor walked the file with
-// the check), from the start of the text to its end, then the summary.
-void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result,
+// The findings in line order, then the advice on joints as it comes (when an advisor is given), from the
+// start of the text to its end, then the summary.
+void printReport(std::ostream& out, std::string_view shownName, const IniDocument& file, const CheckResult& result,
                  const JointAdvisor* advisor) {
   const auto print = [&](const Finding& finding) {
     out << shownName << ':' << finding.line << ": ";
@@ -180,11 +180,10 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
   } else {
     out << (file.encoding() == TextEncoding::utf8 ? "UTF-8\n" : "Windows-1252\n");
   }
-  const std::size_t sections = result.fragmentCounts.size();
-  out << "Sections utilisées : " << sections;
-  if (sections == 0) out << " (le texte est toujours vide)";
+  out << "Sections utilisées : " << result.sectionCount;
+  if (result.sectionCount == 0) out << " (le texte est toujours vide)";
   out << '\n';
-  for (std::size_t i = 0; i < sections && out; ++i) {
+  for (std::size_t i = 0; i < result.fragmentCounts.size() && out; ++i) {
     const std::uint32_t count = result.fragmentCounts[i];
     out << "  " << sectionName(static_cast<long long>(i + 1)) << " : ";
     if (count == 0) {
@@ -192,6 +191,16 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
     } else {
       out << countOf(count, "fragment") << '\n';
     }
+  }
+  if (result.otherSections != 0) {
+    out << "  … et " << grouped(result.otherSections)
+        << (result.otherSections > 1 ? " autres sections : " : " autre section : ") << grouped(result.otherFragments)
+        << (result.otherFragments > 1 ? " fragments" : " fragment") << " en tout";
+    if (result.otherSectionsWithoutFragments != 0) {
+      out << ", " << grouped(result.otherSectionsWithoutFragments) << " sans aucun fragment (partie « " << kMissingFragment
+          << " »)";
+    }
+    out << '\n';
   }
   out << "Textes possibles : " << result.textCount.toDecimal() << '\n';
   const std::uint64_t problems = result.findings.count(Finding::Kind::problem);
@@ -206,7 +215,11 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
 // first text seeded from the clock as a click seeds it, the next ones following in the same sequence.
 // Stops at the first text that cannot be written.
 void printTexts(std::ostream& out, std::string bytes, std::uint64_t count, const Clock& clock) {
-  IniDocument file = IniDocument::parse(std::move(bytes));
+  struct ReadOnce final : PhraseSource {
+    std::shared_ptr<const IniDocument> file;
+    std::shared_ptr<const IniDocument> current() override { return file; }
+  } file;
+  file.file = std::make_shared<const IniDocument>(IniDocument::parse(std::move(bytes)));
   TextGenerator generator(file, clock);
   const std::int32_t sections = generator.countSections();
   for (std::uint64_t i = 0; i < count && out; ++i) {
@@ -235,10 +248,10 @@ int checkOrDraw(const Options& options, const std::string& shownName, WholeFile&
     printTexts(context.out, std::move(content.bytes), *options.texts, context.clock);
     return kNothingWrong;
   }
-  const PhraseReport file(std::move(content.bytes));
+  const IniDocument file = IniDocument::parse(std::move(content.bytes));
+  const CheckResult result = checkPhraseFile(file, context.limits);
   std::optional<JointAdvisor> advisor;
-  if (options.advice) advisor.emplace(file, context.limits.sectionsClassifiedOnTheWalk);
-  const CheckResult result = checkPhraseFile(file, context.limits, advisor ? &*advisor : nullptr);
+  if (options.advice) advisor.emplace(file, 0);
   printReport(context.out, printable(shownName), file, result, advisor ? &*advisor : nullptr);
   return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }
@@ -251,7 +264,7 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     options = parseArguments(arguments);
   } catch (const UsageError& error) {
     context.err << kProgram << " : " << error.message << "\nEssayez « " << kProgram << " --help ».\n";
-    return kCannotRead;
+    return kWrongCommandLine;
   }
   if (options.help) {
     context.out << kHelp;
@@ -283,7 +296,7 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     if (!context.out.flush()) {
       const int error = errno;
       context.err << kProgram << " : écriture impossible sur la sortie : " << writeFailure(error) << '\n';
-      return kCannotRead;
+      return kCannotWrite;
     }
     return status;
   } catch (const std::bad_alloc&) {

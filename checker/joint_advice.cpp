@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/byte_block.h"
 #include "french_text.h"
 #include "core/names.h"
 #include "terminal_text.h"
@@ -248,7 +247,7 @@ bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
 
 // "ligne 3", "lignes 3 et 5", "lignes 3, 5, 9 … et 12 autres": the first lines by number of fragments
 // of the classes given (which hold no fragment twice).
-std::string linesOf(const PhraseReport& file, const std::vector<const FragmentClass*>& classes) {
+std::string linesOf(const IniDocument& file, const std::vector<const FragmentClass*>& classes) {
   std::vector<std::uint32_t> starts;
   std::uint64_t total = 0;
   for (const FragmentClass* c : classes) {
@@ -260,7 +259,7 @@ std::string linesOf(const PhraseReport& file, const std::vector<const FragmentCl
   std::string text = total == 1 ? "ligne " : "lignes ";
   for (std::size_t i = 0; i < starts.size(); ++i) {
     if (i > 0) text += (i + 1 == starts.size() && total == starts.size()) ? " et " : ", ";
-    text += std::to_string(file.lineOf(starts[i]));
+    text += std::to_string(file.lineNumberOf(starts[i]));
   }
   if (total > starts.size()) {
     const std::uint64_t others = total - starts.size();
@@ -379,17 +378,16 @@ struct JointAdvisor::SectionClasses {
 // Puts each fragment of a section in the classes of how it starts, how it ends and what it holds.
 class JointAdvisor::Classifier {
  public:
-  explicit Classifier(const PhraseReport& file) : file_(file), encoding_(file.encoding()) {}
+  explicit Classifier(const IniDocument& file) : file_(file), encoding_(file.encoding()) {}
 
   // The classes of the fragments of a section, read again from the file.
-  SectionClasses classifyAgain(std::uint32_t number, const PhraseReport::Section& section, bool last) const {
+  SectionClasses classifyAgain(std::uint32_t number, bool last) const {
     SectionClasses classes;
     classes.number = number;
-    classes.fragments = section.fragmentCount;
-    for (std::uint32_t p = 1; p <= section.fragmentCount; ++p) {
-      const PhraseReport::Key key = file_.fragment(section, p);
-      classify(key.used, key.start, last, classes);
-    }
+    classes.fragments = file_.fragmentCount(number);
+    file_.forEachFragment(number, [&](const IniDocument::Fragment& fragment) {
+      classify(fragment.text, fragment.start, last, classes);
+    });
     return classes;
   }
 
@@ -564,26 +562,9 @@ class JointAdvisor::Classifier {
         c.insideSigns |= signBit(b);
       }
     };
-    if (to - from < kBlock || holdsSignByte(data, from, to)) {
-      for (std::size_t i = from; i < to; ++i) look(i);
-    }
+    for (std::size_t i = from; i < to; ++i) look(i);
     if (spacedSign) c.spacedSignAfterBlank.add(start);
     if (guillemet) c.guillemetBeforeBlank.add(start);
-  }
-
-  static constexpr std::size_t kBlock = kByteBlockSize;
-  // Whether one of the bytes from `from` to `to`, at least kBlock of them, may be or end one of ";",
-  // ":", "!", "?", "«", "»": a block at a time, the last one ending at `to`. Setting the bits 0x05 turns
-  // ":", ";" (and ">") into "?", setting 0x10 turns "«" into "»".
-  static bool holdsSignByte(const unsigned char* data, std::size_t from, std::size_t to) {
-    const auto signBytes = [](ByteBlock bytes) {
-      return (bytes == '!') | ((bytes | 0x05) == '?') | ((bytes | 0x10) == 0xBB);
-    };
-    ByteMask found = signBytes(loadByteBlock(data + to - kBlock));
-    for (std::size_t block = from; block + kBlock < to; block += kBlock) {
-      found |= signBytes(loadByteBlock(data + block));
-    }
-    return anyByte(found);
   }
 
   // Bytes that are, or end, one of ";", ":", "!", "?", "«", "»".
@@ -594,7 +575,7 @@ class JointAdvisor::Classifier {
     return table;
   }();
 
-  const PhraseReport& file_;
+  const IniDocument& file_;
   const TextEncoding encoding_;
   const WordBytes& wordBytes_ = wordBytes(encoding_);
 };
@@ -602,7 +583,7 @@ class JointAdvisor::Classifier {
 // Gives the advice of each joint from the classes of the fragments on either side of it.
 class JointAdvisor::Adviser {
  public:
-  Adviser(const PhraseReport& file, const std::function<void(Finding)>& advise, std::optional<std::uint64_t> textCount)
+  Adviser(const IniDocument& file, const std::function<void(Finding)>& advise, std::optional<std::uint64_t> textCount)
       : file_(file), advise_(advise), textCount_(textCount) {}
 
   void adviseAtStart(const SectionClasses& s) const {
@@ -788,7 +769,7 @@ class JointAdvisor::Adviser {
       lines += linesOf(file_, group.classes);
     }
     message += " (" + lines + ") ; " + describeShare(part, whole, textCount_);
-    advise_(Finding{file_.lineOf(first), Finding::Kind::advice, std::move(message)});
+    advise_(Finding{file_.lineNumberOf(first), Finding::Kind::advice, std::move(message)});
   }
 
   static std::string name(const SectionClasses& s) { return inQuotes(sectionName(s.number)); }
@@ -799,12 +780,12 @@ class JointAdvisor::Adviser {
   }
   static std::string noBreakSpaceHint() { return std::string(kNoBreakSpaceHint); }
 
-  const PhraseReport& file_;
+  const IniDocument& file_;
   const std::function<void(Finding)>& advise_;
   const std::optional<std::uint64_t> textCount_;
 };
 
-JointAdvisor::JointAdvisor(const PhraseReport& file, std::uint32_t sectionsClassifiedOnTheWalk)
+JointAdvisor::JointAdvisor(const IniDocument& file, std::uint32_t sectionsClassifiedOnTheWalk)
     : file_(file),
       sectionCount_(file.sectionCount()),
       classifier_(std::make_unique<Classifier>(file)),
@@ -812,8 +793,9 @@ JointAdvisor::JointAdvisor(const PhraseReport& file, std::uint32_t sectionsClass
 
 JointAdvisor::~JointAdvisor() = default;
 
-void JointAdvisor::usedKey(const PhraseReport::Section& section, const PhraseReport::Key& key) {
-  if (key.countingStart != key.start) return;  // not a fragment the program draws
+void JointAdvisor::usedKey(const IniDocument::Section& section, const IniDocument::Key& key) {
+  // not a fragment the program draws
+  if (key.countingStart != key.start || !key.fragmentNumber || *key.fragmentNumber > section.fragmentCount) return;
   const std::uint64_t number = *section.number;
   if (number > classifiedOnTheWalk_.size()) return;
   std::unique_ptr<SectionClasses>& classes = classifiedOnTheWalk_[number - 1];
@@ -829,7 +811,7 @@ void JointAdvisor::advise(const std::function<void(Finding)>& advise) const {
   const std::uint32_t sections = sectionCount_;
   std::uint64_t textCount = 1;  // up to kTextCountTooLongToRead
   for (std::uint32_t number = 1; number <= sections && textCount < kTextCountTooLongToRead; ++number) {
-    const std::uint64_t factor = std::max<std::uint32_t>(file_.findSection(sectionName(number))->fragmentCount, 1);
+    const std::uint64_t factor = std::max<std::uint32_t>(file_.fragmentCount(number), 1);
     textCount = factor > kTextCountTooLongToRead / textCount ? kTextCountTooLongToRead
                                                              : std::min(textCount * factor, kTextCountTooLongToRead);
   }
@@ -838,14 +820,13 @@ void JointAdvisor::advise(const std::function<void(Finding)>& advise) const {
 
   std::optional<SectionClasses> previous;
   for (std::uint32_t number = 1; number <= sections; ++number) {
-    const PhraseReport::Section section = *file_.findSection(sectionName(number));
-    if (section.fragmentCount == 0) {  // its part reads "erreur", which the checker reports
+    if (file_.fragmentCount(number) == 0) {  // its part reads "erreur", which the checker reports
       previous.reset();
       continue;
     }
     const bool classified = number <= classifiedOnTheWalk_.size() && classifiedOnTheWalk_[number - 1];
     SectionClasses current = classified ? *classifiedOnTheWalk_[number - 1]
-                                        : classifier_->classifyAgain(number, section, number == sections);
+                                        : classifier_->classifyAgain(number, number == sections);
     if (number == 1) {
       adviser.adviseAtStart(current);
     } else if (previous) {
@@ -874,7 +855,7 @@ std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional
   return "touche " + percentText(percent) + " % des textes " + fraction;
 }
 
-void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise,
+void adviseOnJoints(const IniDocument& file, const std::function<void(Finding)>& advise,
                     std::uint32_t sectionsClassifiedOnTheWalk) {
   JointAdvisor advisor(file, sectionsClassifiedOnTheWalk);
   file.walk(advisor);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "finding.h"
-#include "core/phrase_report.h"
+#include "core/ini_document.h"
 
 namespace jactomat {
 
@@ -22,19 +22,19 @@ namespace jactomat {
 // classes while a walk through the file passes them, and keeps only the classes; the fragments of later
 // sections, whose classes would take memory without bound in a file of a million sections, are read again
 // when the advice is given.
-class JointAdvisor final : public PhraseReport::Walker {
+class JointAdvisor final : public IniDocument::Walker {
  public:
   // How many sections, from "Section 1" on, have the classes of their fragments kept from the walk:
   // about a kilobyte each.
   static constexpr std::uint32_t kSectionsClassifiedOnTheWalk = 512;
 
-  explicit JointAdvisor(const PhraseReport& file,
+  explicit JointAdvisor(const IniDocument& file,
                         std::uint32_t sectionsClassifiedOnTheWalk = kSectionsClassifiedOnTheWalk);
   ~JointAdvisor();
   JointAdvisor(const JointAdvisor&) = delete;
   JointAdvisor& operator=(const JointAdvisor&) = delete;
 
-  void usedKey(const PhraseReport::Section& section, const PhraseReport::Key& key) override;
+  void usedKey(const IniDocument::Section& section, const IniDocument::Key& key) override;
 
   // After the walk, hands each piece of advice (a finding of kind advice) to `advise`, from the start of
   // the text to its end: the start of the text, then for each section the joint before it and what is
@@ -47,7 +47,7 @@ class JointAdvisor final : public PhraseReport::Walker {
   class Classifier;
   class Adviser;
 
-  const PhraseReport& file_;
+  const IniDocument& file_;
   const std::uint32_t sectionCount_;
   std::unique_ptr<const Classifier> classifier_;
   // Of "Section 1", "Section 2", ..., up to sectionsClassifiedOnTheWalk: the classes of its fragments
@@ -56,7 +56,7 @@ class JointAdvisor final : public PhraseReport::Walker {
 };
 
 // The same advice, from a walk of its own.
-void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise,
+void adviseOnJoints(const IniDocument& file, const std::function<void(Finding)>& advise,
                     std::uint32_t sectionsClassifiedOnTheWalk = JointAdvisor::kSectionsClassifiedOnTheWalk);
 
 // From this many texts on, a file's count of texts is too long to read, and shares are told as

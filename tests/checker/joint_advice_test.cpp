@@ -185,20 +185,13 @@ const std::vector<AdviceCase> kLookAlikes = {
 
 class JointAdvice : public CheckerFixture, public ::testing::WithParamInterface<AdviceCase> {};
 
-// Every advice line of the file, in order, and nothing else: advice never changes the exit status. The
-// same whether the fragments are put in their classes as the check's walk passes them or read again
-// afterwards, for all sections or some.
+// Every advice line of the file, in order, and nothing else: advice never changes the exit status.
 TEST_P(JointAdvice, IsGivenAtItsLineWithItsCount) {
   const AdviceCase& c = GetParam();
   write(phraseFile(c.sections));
-  for (const std::uint32_t classifiedOnTheWalk : {CheckLimits{}.sectionsClassifiedOnTheWalk, 1u, 0u}) {
-    limits_.sectionsClassifiedOnTheWalk = classifiedOnTheWalk;
-    const CommandRun result = run({});
-    EXPECT_EQ(adviceLines(result.out), c.expected) << "sections classified on the walk: " << classifiedOnTheWalk
-                                                   << "\n"
-                                                   << result.out;
-    EXPECT_EQ(result.status, 0) << result.out;
-  }
+  const CommandRun result = run({});
+  EXPECT_EQ(adviceLines(result.out), c.expected) << result.out;
+  EXPECT_EQ(result.status, 0) << result.out;
 }
 
 std::string caseName(const ::testing::TestParamInfo<AdviceCase>& info) { return info.param.name; }

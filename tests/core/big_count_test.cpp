@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "checker/big_count.h"
+#include "core/big_count.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 // An exact whole number that grows without limit by multiplication: the number of different texts a
 // phrase file can make, which easily passes what 64 bits hold.
 #include <cstdint>
+#include <optional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,27 @@ class BigCount {
 
   // Multiplies by `factor`; any value a section's fragment count can take.
   void multiplyBy(std::uint32_t factor);
-  // The product of all factors, multiplied in as few passes over the digits as possible.
-  static BigCount productOf(const std::vector<std::uint32_t>& factors);
+  // The product of all factors (std::uint32_t each), multiplied in as few passes over the digits as
+  // possible.
+  template <std::ranges::input_range Factors>
+  static BigCount productOf(Factors&& factors) {
+    BigCount result;
+    std::uint64_t pending = 1;
+    for (const std::uint32_t factor : factors) {
+      if (factor == 0) return BigCount(0);
+      if (pending > kMaxSmallFactor / factor) {
+        result.multiplyBySmall(pending);
+        pending = 1;
+      }
+      pending *= factor;
+    }
+    result.multiplyBySmall(pending);
+    return result;
+  }
 
   std::string toDecimal() const;
+  // The value, when 64 bits hold it.
+  std::optional<std::uint64_t> toUint64() const;
   bool operator==(const BigCount&) const = default;
 
  private:
