@@ -2,7 +2,7 @@
 // The phrase file spelled "Jactomat.ini", as the help writes it, in a folder of 100,000 entries: how many
 // times one text of 100 sections lists the folder, and how long the text takes, for the program's reader
 // (which remembers the name found while the folder does not change) and for the same reader looking the
-// name up afresh at every part of the text, as it did before.
+// name up afresh at every text.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,19 +20,19 @@
 
 namespace {
 
-using jactomat::FragmentSource;
+using jactomat::IniDocument;
+using jactomat::PhraseSource;
 using jactomat::PhraseFile;
 using jactomat::SystemCalls;
 
-// The reader as it was: a lookup of the file (a listing of the folder) at every part.
-class LookingUpEveryPart final : public FragmentSource {
+// The reader without its memory of the name: a lookup of the file (a listing of the folder) at every text.
+class LookingUpEveryText final : public PhraseSource {
  public:
-  LookingUpEveryPart(const std::filesystem::path& folder, SystemCalls& system)
+  LookingUpEveryText(const std::filesystem::path& folder, SystemCalls& system)
       : exact_(folder / jactomat::kPhraseFileName), system_(system), file_(folder, system) {}
-  std::uint32_t sectionCount() override { return file_.sectionCount(); }
-  std::string pickFragment(std::string_view section, const Choose& choose) override {
+  std::shared_ptr<const IniDocument> current() override {
     jactomat::findFile(exact_, system_);
-    return file_.pickFragment(section, choose);
+    return file_.current();
   }
 
  private:
@@ -83,10 +83,10 @@ int main() {
   // Let the folder's last change fall behind the clock's tick, as for a folder not being written.
   ::usleep(100'000);
 
-  const Figures before = measure<LookingUpEveryPart>(folder.path(), 3);
+  const Figures before = measure<LookingUpEveryText>(folder.path(), 3);
   const Figures after = measure<PhraseFile>(folder.path(), 200);
   std::printf("\"Jactomat.ini\" among 100,000 entries, one text of 100 sections:\n");
-  std::printf("  looked up at every part:      %8.1f listings of the folder, %9.2f ms a text\n", before.listingsPerText,
+  std::printf("  looked up at every text:      %8.1f listings of the folder, %9.2f ms a text\n", before.listingsPerText,
               before.millisecondsPerText);
   std::printf("  the program's reader:         %8.1f listings of the folder, %9.2f ms a text\n", after.listingsPerText,
               after.millisecondsPerText);
