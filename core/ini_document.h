@@ -118,7 +118,7 @@ class IniDocument final {
     // Each key line before the first section header, which belongs to no section.
     virtual void keyOutsideSections(const PhraseLine&) {}
     // Each key of the sections the generator draws from ("Section 1" to "Section N", N = sectionCount(),
-    // those that count), before that section's own call.
+    // those that count), before that section's own call (its keyCount then counts the keys met so far).
     virtual void usedKey(const Section&, const Key&) {}
     // Each section header, once the lines under it are passed.
     virtual void section(const Section&) {}
