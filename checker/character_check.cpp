@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "character_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -75,10 +76,12 @@ CharacterCheck::CharacterCheck(const IniDocument& file, FindingLog& findings)
 void CharacterCheck::line(const PhraseLine& line) {
   if (line.kind == PhraseLine::Kind::comment) return;
   bool reported[kindCount] = {};
-  for (std::uint32_t i = line.start; i < line.end; ++i) {
-    const auto c = static_cast<unsigned char>(bytes_[i]);
-    if (c >= 0x20 && c < 0x7F) continue;  // plain ASCII signs, the most of any file
-    look(i, line.number, reported);
+  // Past the plain ASCII signs, the most of any file, to each byte that may start a finding.
+  const auto mayStartAFinding = [](char c) { return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F; };
+  const auto end = bytes_.begin() + line.end;
+  for (auto at = std::find_if(bytes_.begin() + line.start, end, mayStartAFinding); at != end;
+       at = std::find_if(at + 1, end, mayStartAFinding)) {
+    look(static_cast<std::uint32_t>(at - bytes_.begin()), line.number, reported);
   }
 }
 

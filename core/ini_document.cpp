@@ -36,8 +36,8 @@ PhraseLine IniDocument::readLine(std::string_view s, std::uint32_t start, std::u
   PhraseLine line;
   line.number = number;
   line.start = start;
-  std::uint32_t end = start;
-  while (end < n && !isLineEnd(s[end])) ++end;
+  const std::uint32_t end =
+      start + static_cast<std::uint32_t>(std::find_if(s.begin() + start, s.end(), isLineEnd) - (s.begin() + start));
   line.end = end;
   line.next = end;
   if (end < n) line.next += (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n') ? 2 : 1;
