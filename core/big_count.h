@@ -4,7 +4,6 @@
 // phrase file can make, which easily passes what 64 bits hold.
 #include <cstdint>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -17,19 +16,20 @@ class BigCount {
 
   // Multiplies by `factor`; any value a section's fragment count can take.
   void multiplyBy(std::uint32_t factor);
-  // The product of all factors (std::uint32_t each), multiplied in as few passes over the digits as
-  // possible.
-  template <std::ranges::input_range Factors>
-  static BigCount productOf(Factors&& factors) {
+  // The product of factor(0), factor(1), ... factor(count - 1) (any value a section's fragment count can
+  // take), multiplied in as few passes over the digits as possible.
+  template <typename Factor>
+  static BigCount productOf(std::uint64_t count, Factor&& factor) {
     BigCount result;
     std::uint64_t pending = 1;
-    for (const std::uint32_t factor : factors) {
-      if (factor == 0) return BigCount(0);
-      if (pending > kMaxSmallFactor / factor) {
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::uint32_t f = factor(i);
+      if (f == 0) return BigCount(0);
+      if (pending > kMaxSmallFactor / f) {
         result.multiplyBySmall(pending);
         pending = 1;
       }
-      pending *= factor;
+      pending *= f;
     }
     result.multiplyBySmall(pending);
     return result;

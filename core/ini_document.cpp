@@ -290,9 +290,9 @@ class IniDocument::Walk {
   // The section being read in this pass.
   struct Open {
     Section section;
-    bool toldNow = false;                // what counts for its name is told in this pass
-    bool used = false;                   // the generator draws from it
-    const Numbered* entry = nullptr;     // its entry in the table, when it gives fragments
+    bool toldNow;                                // what counts for its name is told in this pass
+    bool used;                                   // the generator draws from it
+    const Numbered* entry;                       // its entry in the table, when it gives fragments
     std::optional<FirstOccurrences> pastTheGap;  // of its keys "pN" past its last fragment
   };
 
@@ -314,7 +314,7 @@ class IniDocument::Walk {
   }
 
   void open(const PhraseLine& line) {
-    Open& o = open_.emplace();
+    Open& o = open_.emplace(Open{Section{}, false, false, nullptr, std::nullopt});
     Section& s = o.section;
     s.start = line.start;
     s.lineNumber = line.number;

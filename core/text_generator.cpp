@@ -2,7 +2,6 @@
 #include "text_generator.h"
 
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
 #include "names.h"
@@ -46,8 +45,9 @@ std::string TextGenerator::continueText(std::int32_t count) {
 }
 
 BigCount textCount(const IniDocument& file) {
-  return BigCount::productOf(std::views::iota(std::uint32_t{1}, file.sectionCount() + 1) |
-                             std::views::transform([&file](std::uint32_t n) { return std::max(file.fragmentCount(n), 1u); }));
+  return BigCount::productOf(file.sectionCount(), [&file](std::uint64_t i) {
+    return std::max(file.fragmentCount(static_cast<std::int64_t>(i) + 1), 1u);
+  });
 }
 
 }  // namespace jactomat
