@@ -216,10 +216,10 @@ void printReport(std::ostream& out, std::string_view shownName, const IniDocumen
 // Stops at the first text that cannot be written.
 void printTexts(std::ostream& out, std::string bytes, std::uint64_t count, const Clock& clock) {
   struct ReadOnce final : PhraseSource {
-    std::shared_ptr<const IniDocument> file;
-    std::shared_ptr<const IniDocument> current() override { return file; }
+    std::shared_ptr<const IniDocument> version;
+    std::shared_ptr<const IniDocument> current() override { return version; }
   } file;
-  file.file = std::make_shared<const IniDocument>(IniDocument::parse(std::move(bytes)));
+  file.version = std::make_shared<const IniDocument>(IniDocument::parse(std::move(bytes)));
   TextGenerator generator(file, clock);
   const std::int32_t sections = generator.countSections();
   for (std::uint64_t i = 0; i < count && out; ++i) {
