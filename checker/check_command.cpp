@@ -10,14 +10,14 @@
 #include "core/file_lookup.h"
 #include "grammar_check.h"
 #include "core/ini_document.h"
-#include "joint_advice.h"
 #include "core/names.h"
-#include "phrase_check.h"
-#include "core/phrase_report.h"
-#include "terminal_text.h"
+#include "core/phrase_source.h"
 #include "core/text_encoding.h"
 #include "core/text_generator.h"
 #include "core/whole_file.h"
+#include "joint_advice.h"
+#include "phrase_check.h"
+#include "terminal_text.h"
 
 #ifndef JACTOMAT_VERSION
 #define JACTOMAT_VERSION "inconnue"
@@ -167,7 +167,7 @@ std::string grouped(std::uint64_t n) {
 
 // The findings in line order, then (when asked) the advice on joints as it comes, from the start of the
 // text to its end, then the summary.
-void printReport(std::ostream& out, std::string_view shownName, const PhraseReport& file, const CheckResult& result,
+void printReport(std::ostream& out, std::string_view shownName, const IniDocument& file, const CheckResult& result,
                  bool advice, const FindingLog* grammar) {
   const auto print = [&](const Finding& finding) {
     out << shownName << ':' << finding.line << ": ";
@@ -192,7 +192,7 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
   printLog(result.findings);
   std::uint64_t adviceCount = 0;
   if (advice) {
-    adviseOnJoints(file, [&](const Finding& finding) {
+    adviseOnJoints(file, result.textCount, [&](const Finding& finding) {
       print(finding);
       ++adviceCount;
     });
@@ -210,11 +210,10 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
   } else {
     out << (file.encoding() == TextEncoding::utf8 ? "UTF-8\n" : "Windows-1252\n");
   }
-  const std::size_t sections = result.fragmentCounts.size();
-  out << "Sections utilisées : " << sections;
-  if (sections == 0) out << " (le texte est toujours vide)";
+  out << "Sections utilisées : " << result.sectionCount;
+  if (result.sectionCount == 0) out << " (le texte est toujours vide)";
   out << '\n';
-  for (std::size_t i = 0; i < sections && out; ++i) {
+  for (std::size_t i = 0; i < result.fragmentCounts.size() && out; ++i) {
     const std::uint32_t count = result.fragmentCounts[i];
     out << "  " << sectionName(static_cast<long long>(i + 1)) << " : ";
     if (count == 0) {
@@ -222,6 +221,16 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
     } else {
       out << countOf(count, "fragment") << '\n';
     }
+  }
+  if (result.otherSections != 0) {
+    out << "  … et " << grouped(result.otherSections)
+        << (result.otherSections > 1 ? " autres sections : " : " autre section : ") << grouped(result.otherFragments)
+        << (result.otherFragments > 1 ? " fragments" : " fragment") << " en tout";
+    if (result.otherSectionsWithoutFragments != 0) {
+      out << ", " << grouped(result.otherSectionsWithoutFragments) << " sans aucun fragment (partie « " << kMissingFragment
+          << " »)";
+    }
+    out << '\n';
   }
   out << "Textes possibles : " << result.textCount.toDecimal() << '\n';
   const std::uint64_t problems = result.findings.count(Finding::Kind::problem);
@@ -235,7 +244,11 @@ void printReport(std::ostream& out, std::string_view shownName, const PhraseRepo
 // first text seeded from the clock as a click seeds it, the next ones following in the same sequence.
 // Stops at the first text that cannot be written.
 void printTexts(std::ostream& out, std::string bytes, std::uint64_t count, const Clock& clock) {
-  IniDocument file = IniDocument::parse(std::move(bytes));
+  struct ReadOnce final : PhraseSource {
+    std::shared_ptr<const IniDocument> version;
+    std::shared_ptr<const IniDocument> current() override { return version; }
+  } file;
+  file.version = std::make_shared<const IniDocument>(IniDocument::parse(std::move(bytes)));
   TextGenerator generator(file, clock);
   const std::int32_t sections = generator.countSections();
   for (std::uint64_t i = 0; i < count && out; ++i) {
@@ -266,7 +279,7 @@ int checkOrDraw(const Options& options, const std::string& shownName, WholeFile&
   }
   std::optional<GrammarLink> grammalecte;
   if (options.grammar) grammalecte.emplace(context.grammar.program);  // before anything is said
-  const PhraseReport file(std::move(content.bytes));
+  const IniDocument file = IniDocument::parse(std::move(content.bytes));
   const CheckResult result = checkPhraseFile(file, context.limits);
   std::optional<FindingLog> grammar;
   if (grammalecte) grammar = checkGrammar(file, *grammalecte, options.grammarTexts, context.grammar, context.err);
@@ -282,7 +295,7 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     options = parseArguments(arguments);
   } catch (const UsageError& error) {
     context.err << kProgram << " : " << error.message << "\nEssayez « " << kProgram << " --help ».\n";
-    return kCannotRead;
+    return kWrongCommandLine;
   }
   if (options.help) {
     context.out << kHelp;
@@ -314,7 +327,7 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     if (!context.out.flush()) {
       const int error = errno;
       context.err << kProgram << " : écriture impossible sur la sortie : " << writeFailure(error) << '\n';
-      return kCannotRead;
+      return kCannotWrite;
     }
     return status;
   } catch (const std::bad_alloc&) {

@@ -17,7 +17,9 @@ namespace jactomat {
 enum ExitStatus : int {
   kNothingWrong = 0,
   kProblemsFound = 1,
-  kCannotRead = 2,  // the file cannot be read or checked, the report cannot be written, or the command line is wrong
+  kCannotRead = 2,         // the file cannot be read, or cannot be held in memory to be checked
+  kWrongCommandLine = 2,
+  kCannotWrite = 2,        // the report cannot be written
 };
 
 struct CommandContext {

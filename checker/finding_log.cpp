@@ -3,8 +3,7 @@
 
 namespace jactomat {
 
-FindingLog::FindingLog(std::function<std::uint32_t(std::size_t offset)> lineOf, std::size_t keptPerGenre)
-    : lineOf_(std::move(lineOf)), keptPerGenre_(std::max<std::size_t>(keptPerGenre, 1)) {}
+FindingLog::FindingLog(std::size_t keptPerGenre) : keptPerGenre_(std::max<std::size_t>(keptPerGenre, 1)) {}
 
 std::vector<FindingLog::Entry> FindingLog::entries() const {
   struct Placed {
@@ -26,8 +25,8 @@ std::vector<FindingLog::Entry> FindingLog::entries() const {
     const bool lastKept = genre.count > genre.kept.size() && all[i].kept == &genre.kept.front();
     if (lastKept) {
       entry.leftOut = genre.count - genre.kept.size();
-      entry.firstLeftOutLine = lineOf_(genre.firstLeftOut);
-      entry.lastLine = lineOf_(genre.last);
+      entry.firstLeftOutLine = genre.firstLeftOut;
+      entry.lastLine = genre.last;
     }
     entries.push_back(std::move(entry));
   }

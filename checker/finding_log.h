@@ -6,12 +6,11 @@
 // few hundred lines of report and the exact count of the rest.
 //
 // Findings may come in any order: the kept ones are those of the first lines. A message is made only for
-// a finding that is kept.
+// a finding that is kept, and quotes the file only as a short excerpt (terminal_text.h).
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,35 +25,37 @@ class FindingLog {
  public:
   static constexpr std::size_t kKeptPerGenre = 200;
 
-  // `lineOf` gives the line number of an offset of the file.
-  explicit FindingLog(std::function<std::uint32_t(std::size_t offset)> lineOf, std::size_t keptPerGenre = kKeptPerGenre);
+  explicit FindingLog(std::size_t keptPerGenre = kKeptPerGenre);
 
-  // A finding of `genre` (a name that stays valid as long as the log, such as a literal) about the line that
-  // starts at `lineStart`; makeMessage() gives its message, and is called only when it is kept.
+  // A finding of `genre` (a name that stays valid as long as the log, such as a literal) about line `line`
+  // (1-based); makeMessage() gives its message, and is called only when it is kept.
   template <std::invocable MakeMessage>
-  void add(Finding::Kind kind, std::string_view genre, std::size_t lineStart, MakeMessage&& makeMessage) {
+  void add(Finding::Kind kind, std::string_view genre, std::uint32_t line, MakeMessage&& makeMessage) {
     Genre& g = genres_[genre];
     ++g.count;
     const auto k = static_cast<std::size_t>(kind);
     if (k >= totals_.size()) totals_.resize(k + 1);
     ++totals_[k];
-    const Place place{lineStart, sequence_++};
-    g.last = std::max(g.last, lineStart);
+    const Place place{line, sequence_++};
+    g.last = std::max(g.last, line);
     if (g.kept.size() == keptPerGenre_) {
       if (!(place < g.kept.front().place)) {
-        g.firstLeftOut = std::min(g.firstLeftOut, lineStart);
+        g.firstLeftOut = std::min(g.firstLeftOut, line);
         return;
       }
       std::pop_heap(g.kept.begin(), g.kept.end());
-      g.firstLeftOut = std::min(g.firstLeftOut, g.kept.back().place.lineStart);
+      g.firstLeftOut = std::min(g.firstLeftOut, g.kept.back().place.line);
       g.kept.pop_back();
     }
-    g.kept.push_back({place, {lineOf_(lineStart), kind, std::string(makeMessage())}});
+    g.kept.push_back({place, {line, kind, std::string(makeMessage())}});
     std::push_heap(g.kept.begin(), g.kept.end());
   }
-  void add(Finding::Kind kind, std::string_view genre, std::size_t lineStart, std::string message) {
-    add(kind, genre, lineStart, [&message] { return std::move(message); });
+  void add(Finding::Kind kind, std::string_view genre, std::uint32_t line, std::string message) {
+    add(kind, genre, line, [&message] { return std::move(message); });
   }
+
+  // How many findings of each genre are kept with their message, at most.
+  std::size_t keptPerGenre() const { return keptPerGenre_; }
 
   // Number of findings of that kind, kept or not.
   std::uint64_t count(Finding::Kind kind) const {
@@ -74,11 +75,9 @@ class FindingLog {
 
  private:
   struct Place {
-    std::size_t lineStart = 0;
+    std::uint32_t line = 0;
     std::uint64_t sequence = 0;
-    bool operator<(const Place& other) const {
-      return lineStart != other.lineStart ? lineStart < other.lineStart : sequence < other.sequence;
-    }
+    bool operator<(const Place& other) const { return line != other.line ? line < other.line : sequence < other.sequence; }
   };
   struct Kept {
     Place place;
@@ -88,11 +87,10 @@ class FindingLog {
   struct Genre {
     std::uint64_t count = 0;
     std::vector<Kept> kept;  // a heap: the last place on top
-    std::size_t firstLeftOut = SIZE_MAX;
-    std::size_t last = 0;
+    std::uint32_t firstLeftOut = UINT32_MAX;
+    std::uint32_t last = 0;
   };
 
-  std::function<std::uint32_t(std::size_t)> lineOf_;
   std::size_t keptPerGenre_;
   std::unordered_map<std::string_view, Genre> genres_;
   std::vector<std::uint64_t> totals_;  // by kind

@@ -310,9 +310,9 @@ GrammarPlan planGrammarTexts(const GrammarSections& sections, std::uint64_t draw
   return plan;
 }
 
-FindingLog checkGrammar(const PhraseReport& file, GrammarLink& grammalecte, std::uint64_t drawnCount,
+FindingLog checkGrammar(const IniDocument& file, GrammarLink& grammalecte, std::uint64_t drawnCount,
                         const GrammarSetup& setup, std::ostream& progressOut) {
-  FindingLog log([](std::size_t line) { return static_cast<std::uint32_t>(line); });
+  FindingLog log;
   const GrammarSections sections = fragmentsForGrammar(file);
   const GrammarPlan plan = planGrammarTexts(sections, drawnCount, setup);
   if (plan.firstLine == 0) return log;

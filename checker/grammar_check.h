@@ -15,7 +15,7 @@
 #include "grammar_link.h"
 #include "grammar_texts.h"
 #include "grammar_trace.h"
-#include "core/phrase_report.h"
+#include "core/ini_document.h"
 
 namespace jactomat {
 
@@ -59,7 +59,7 @@ GrammarPlan planGrammarTexts(const GrammarSections& sections, std::uint64_t draw
 // note (genre "orthographe") at each fragment line with unknown words, notes on what was left unread.
 // Lines are given as they are numbered: the log's line starts are line numbers. Throws
 // GrammarUnavailable when Grammalecte stops answering.
-FindingLog checkGrammar(const PhraseReport& file, GrammarLink& grammalecte, std::uint64_t drawnTexts,
+FindingLog checkGrammar(const IniDocument& file, GrammarLink& grammalecte, std::uint64_t drawnTexts,
                         const GrammarSetup& setup, std::ostream& progress);
 
 }  // namespace jactomat

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/phrase_report.h"
+#include "core/ini_document.h"
 
 namespace jactomat {
 
@@ -19,6 +19,6 @@ struct GrammarFragment {
 // gives a text; an empty list for a section without "p1", whose part reads "erreur".
 using GrammarSections = std::vector<std::vector<GrammarFragment>>;
 
-GrammarSections fragmentsForGrammar(const PhraseReport& file);
+GrammarSections fragmentsForGrammar(const IniDocument& file);
 
 }  // namespace jactomat

@@ -27,26 +27,22 @@ using Text = std::u32string_view;
 // where the advice meets the reader.
 class UsedSections {
  public:
-  explicit UsedSections(const PhraseReport& file) : file_(file) {}
+  explicit UsedSections(const IniDocument& file) : file_(file) {}
 
   std::uint32_t count() const { return file_.sectionCount(); }
   // 0 when the section's part reads "erreur".
-  std::uint32_t fragmentCount(std::uint32_t number) const {
-    return file_.findSection(sectionName(number))->fragmentCount;
-  }
+  std::uint32_t fragmentCount(std::uint32_t number) const { return file_.fragmentCount(number); }
   // Each fragment of the section, "p1" first: its text as the window shows it, in code points, and where
   // its line stands in the file, which lineOf() tells as a line number (most fragments are never named
   // by line).
   void forEachFragment(std::uint32_t number, const std::function<void(std::u32string_view, std::uint32_t)>& f) const {
-    const PhraseReport::Section section = *file_.findSection(sectionName(number));
     std::u32string text;
-    for (std::uint32_t p = 1; p <= section.fragmentCount; ++p) {
-      const PhraseReport::Key key = file_.fragment(section, p);
-      shownInto(text, key.used);
-      f(text, key.start);
-    }
+    file_.forEachFragment(number, [&](const IniDocument::Fragment& fragment) {
+      shownInto(text, fragment.text);
+      f(text, fragment.start);
+    });
   }
-  std::uint32_t lineOf(std::uint32_t place) const { return file_.lineOf(place); }
+  std::uint32_t lineOf(std::uint32_t place) const { return file_.lineNumberOf(place); }
 
  private:
   // The characters of the file's bytes as the window shows them.
@@ -68,19 +64,8 @@ class UsedSections {
     }
   }
 
-  const PhraseReport& file_;
+  const IniDocument& file_;
 };
-
-// The file's count of texts, the product of its sections' sizes ("erreur" counting as one), when it is
-// below kTextCountTooLongToRead.
-std::optional<std::uint64_t> textCountOf(const UsedSections& sections) {
-  std::uint64_t count = 1;
-  for (std::uint32_t number = 1; number <= sections.count(); ++number) {
-    const std::uint64_t factor = std::max<std::uint32_t>(sections.fragmentCount(number), 1);
-    if (__builtin_mul_overflow(count, factor, &count) || count >= kTextCountTooLongToRead) return std::nullopt;
-  }
-  return count;
-}
 
 // How many sections in a row that give nothing (an empty fragment, or blanks) a fault is followed through.
 constexpr std::size_t kLongestEmptyRun = 8;
@@ -1045,9 +1030,11 @@ class JointRules {
 
 }  // namespace
 
-void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise) {
+void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const std::function<void(Finding)>& advise) {
   const UsedSections sections(file);
-  const AdviceWriter writer(sections, advise, textCountOf(sections));
+  std::optional<std::uint64_t> readableCount = textCount.toUint64();
+  if (readableCount && *readableCount >= kTextCountTooLongToRead) readableCount.reset();
+  const AdviceWriter writer(sections, advise, readableCount);
   const JointRules rules(sections, writer);
   // The sections before the one advised on, and the one after it: its joints, and the contractions that
   // the section after it completes ("de" + "le" + "chat"), are read once the next one is classified.

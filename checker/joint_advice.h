@@ -13,15 +13,17 @@
 #include <string>
 
 #include "finding.h"
-#include "core/phrase_report.h"
+#include "core/big_count.h"
+#include "core/ini_document.h"
 
 namespace jactomat {
 
 // Hands each piece of advice on `file`'s joints (a finding of kind advice) to `advise`, from the start of
 // the text to its end: the start of the text, then for each section the joints before it and what is
 // inside its fragments, then the end of the text. Only the sections the program uses are read; a joint
-// with a section that has no fragment (its part reads "erreur") is left out.
-void adviseOnJoints(const PhraseReport& file, const std::function<void(Finding)>& advise);
+// with a section that has no fragment (its part reads "erreur") is left out. `textCount` is the file's
+// count of texts, of which each piece of advice tells its share.
+void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const std::function<void(Finding)>& advise);
 
 // From this many texts on, a file's count of texts is too long to read, and shares are told as
 // percentages.

@@ -1,38 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program will do with a phrase file, line by line: sections never reached, fragments never
-// picked, duplicates, ignored lines, cut values, the file's encoding; and the summary: sections used,
-// fragments per section and the number of texts the file can make.
+// picked, duplicates, ignored lines, cut values, the file's encoding and characters; and the summary:
+// sections used, fragments per section and the number of texts the file can make.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "big_count.h"
-#include "finding_log.h"
+#include "core/big_count.h"
 #include "core/first_occurrences.h"
-#include "core/phrase_report.h"
+#include "core/ini_document.h"
+#include "finding_log.h"
 
 namespace jactomat {
 
 // How much a check keeps in memory at most.
 struct CheckLimits {
-  std::size_t keptPerGenre = FindingLog::kKeptPerGenre;      // findings kept with their message, per genre
+  // Findings kept with their message, per genre; and sections named one by one in the summary.
+  std::size_t keptPerGenre = FindingLog::kKeptPerGenre;
   std::size_t namesAtOnce = FirstOccurrences::kDefaultCapacity;  // distinct names told apart in one pass
 };
 
 struct CheckResult {
-  explicit CheckResult(const PhraseReport& file, const CheckLimits& limits);
+  explicit CheckResult(const CheckLimits& limits);
 
   FindingLog findings;
-  std::vector<std::uint32_t> fragmentCounts;  // of "Section 1", "Section 2", ... that the program uses
-  BigCount textCount;                         // product of the section sizes ("erreur" counting as one)
+  std::uint32_t sectionCount = 0;             // "Section 1", "Section 2", ... that the program uses
+  std::vector<std::uint32_t> fragmentCounts;  // of the first of them, at most keptPerGenre
+  // Of the others: how many, their fragments, and how many of them have none.
+  std::uint32_t otherSections = 0;
+  std::uint64_t otherFragments = 0;
+  std::uint32_t otherSectionsWithoutFragments = 0;
+  BigCount textCount;  // product of the section sizes ("erreur" counting as one)
 
   bool hasProblems() const { return findings.count(Finding::Kind::problem) != 0; }
 };
 
-// `file` must outlive the result. `alsoWalking`, when given, is told all that the check's walk through the
-// file tells, so that one walk serves both.
-CheckResult checkPhraseFile(const PhraseReport& file, const CheckLimits& limits = {},
-                            PhraseReport::Walker* alsoWalking = nullptr);
+CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits = {});
 
 }  // namespace jactomat

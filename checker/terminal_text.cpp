@@ -25,4 +25,10 @@ std::string printable(std::string_view utf8) {
 
 std::string inQuotes(std::string_view utf8) { return "« " + printable(utf8) + " »"; }
 
+std::string quotedExcerpt(std::string_view fileBytes, TextEncoding encoding) {
+  const std::size_t length = lengthOfCharacters(fileBytes, encoding, kExcerptCharacters);
+  const std::string_view kept = fileBytes.substr(0, length);
+  return length < fileBytes.size() ? inQuotes(toUtf8(kept, encoding) + "…") : inQuotes(toUtf8(kept, encoding));
+}
+
 }  // namespace jactomat

@@ -20,13 +20,14 @@ PhraseFile::Identity PhraseFile::identityOf(const struct stat& st) {
 PhraseFile::PhraseFile(const std::filesystem::path& folder, SystemCalls& system)
     : exactPath_(folder / kPhraseFileName), system_(system) {}
 
-std::shared_ptr<const IniDocument> PhraseFile::document() {
+std::shared_ptr<const IniDocument> PhraseFile::current() {
   const FoundFile file = findFile(exactPath_, system_);
   const std::filesystem::path& path = file.otherSpelling ? *file.otherSpelling : exactPath_;
   Identity identity = identityOf(file.status);
   if (cached_ && identity == cachedIdentity_ && path.native() == cachedPath_.native()) return cached_;
 
-  // The old content goes before the new one is read, so that the two are never held at once.
+  // The old content goes before the new one is read, so that the two are never held at once (unless a
+  // text drawn from it still holds it).
   cached_.reset();
   IniDocument document;
   if (file.found) {
@@ -36,30 +37,10 @@ std::shared_ptr<const IniDocument> PhraseFile::document() {
     if (content.failure != WholeFile::Failure::cannotOpen) identity = identityOf(content.status);
     if (content.failure == WholeFile::Failure::none) document = IniDocument::parse(std::move(content.bytes));
   }
-  cached_ = std::make_shared<IniDocument>(std::move(document));
+  cached_ = std::make_shared<const IniDocument>(std::move(document));
   cachedIdentity_ = identity;
   cachedPath_ = path;
   return cached_;
-}
-
-bool PhraseFile::sectionExists(std::string_view section) { return document()->sectionExists(section); }
-
-bool PhraseFile::keyExists(std::string_view section, std::string_view key) {
-  return document()->keyExists(section, key);
-}
-
-std::string PhraseFile::readValue(std::string_view section, std::string_view key, std::string_view fallback) {
-  const auto doc = document();
-  return std::string(doc->value(section, key).value_or(fallback));
-}
-
-std::uint32_t PhraseFile::fragmentCount(std::string_view section) { return document()->fragmentCount(section); }
-
-std::uint32_t PhraseFile::sectionCount() { return document()->consecutiveSectionCount(); }
-
-std::string PhraseFile::pickFragment(std::string_view section, const Choose& choose) {
-  document();  // brings cached_ up to date with the file
-  return cached_->pickFragment(section, choose);
 }
 
 }  // namespace jactomat

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The phrase file of a folder as the generator sees it: every lookup answers from the file as it is at
+// The phrase file of a folder as the generator sees it: each look answers from the file as it is at
 // that moment. The file read is kept and read again only when the file on disk changed (another file,
 // size, modification or change time); a missing, unreadable or non-regular file reads as a file without
 // sections.
@@ -10,35 +10,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "file_lookup.h"
-#include "fragment_source.h"
 #include "ini_document.h"
+#include "phrase_source.h"
 #include "system_calls.h"
 
 namespace jactomat {
 
-class PhraseFile final : public FragmentSource {
+class PhraseFile final : public PhraseSource {
  public:
   // The file "jactomat.ini" of `folder` (an empty path is the current folder), or the same name in
   // other letter case.
   explicit PhraseFile(const std::filesystem::path& folder, SystemCalls& system = realSystemCalls());
 
-  bool sectionExists(std::string_view section);
-  bool keyExists(std::string_view section, std::string_view key);
-  // The value's bytes, or `fallback` when the file, the section or the key is missing.
-  std::string readValue(std::string_view section, std::string_view key, std::string_view fallback);
-  // Consecutive keys "p1", "p2", ... of the section.
-  std::uint32_t fragmentCount(std::string_view section);
-
-  // Each looks at the file once.
-  std::uint32_t sectionCount() override;
-  std::string pickFragment(std::string_view section, const Choose& choose) override;
-
-  // The file's content now.
-  std::shared_ptr<const IniDocument> document();
+  // Looks at the file once, and reads it when it changed.
+  std::shared_ptr<const IniDocument> current() override;
 
  private:
   struct Identity {
@@ -53,7 +40,7 @@ class PhraseFile final : public FragmentSource {
 
   std::filesystem::path exactPath_;
   SystemCalls& system_;
-  std::shared_ptr<IniDocument> cached_;
+  std::shared_ptr<const IniDocument> cached_;
   Identity cachedIdentity_;
   std::filesystem::path cachedPath_;
 };

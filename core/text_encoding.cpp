@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace jactomat {
 namespace {
@@ -14,15 +14,9 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// Offset of the first byte from `from` on that is 0x80 or more, or the size; eight bytes at a time.
+// Offset of the first byte from `from` on that is 0x80 or more, or the size.
 std::size_t skipAscii(std::string_view s, std::size_t from) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   std::size_t i = from;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if ((word & kHighBits) != 0) break;
-  }
   while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i;
 }
@@ -78,7 +72,7 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   if (i + len > s.size()) return 0;
   for (std::size_t k = 1; k < len; ++k) {
     const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
+    if (!isUtf8Continuation(b)) return 0;
     cp = (cp << 6) | (b & 0x3F);
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
@@ -126,6 +120,16 @@ std::size_t firstInvalidUtf8(std::string_view bytes) {
 
 TextEncoding phraseFileEncoding(std::string_view bytesAfterByteOrderMark) {
   return isValidUtf8(bytesAfterByteOrderMark) ? TextEncoding::utf8 : TextEncoding::windows1252;
+}
+
+std::size_t lengthOfCharacters(std::string_view bytes, TextEncoding encoding, std::size_t characters) {
+  if (encoding == TextEncoding::windows1252) return std::min(bytes.size(), characters);
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < characters && i < bytes.size(); ++n) {
+    char32_t cp = 0;
+    i += std::max<std::size_t>(decodeUtf8(bytes, i, cp), 1);
+  }
+  return i;
 }
 
 std::string toUtf8(std::string_view bytes, TextEncoding encoding) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "character_classes.h"
+
 namespace jactomat {
 
 enum class TextEncoding { utf8, windows1252 };
@@ -43,10 +45,8 @@ std::size_t firstInvalidUtf8(std::string_view bytes);
 inline bool isAscii(std::string_view bytes) { return firstNonAscii(bytes) == std::string_view::npos; }
 inline bool isValidUtf8(std::string_view bytes) { return firstInvalidUtf8(bytes) == std::string_view::npos; }
 
-// A character that moves the cursor, rings, or starts a sequence rather than showing a sign: the C0
-// controls but tab, DEL, and the C1 controls U+0080 to U+009F.
-constexpr bool isControlCharacter(char32_t cp) {
-  return (cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F);
-}
+// Length in bytes of the first `characters` characters of `bytes`, read in `encoding` (a byte that is not
+// part of valid UTF-8 counts as one character).
+std::size_t lengthOfCharacters(std::string_view bytes, TextEncoding encoding, std::size_t characters);
 
 }  // namespace jactomat

@@ -10,7 +10,9 @@ namespace {
 // Reads what `fd` holds, expected to be `size` bytes; more or less is taken as it comes.
 void readAll(SystemCalls& system, int fd, std::size_t size, WholeFile& file) {
   std::string& bytes = file.bytes;
-  bytes.resize(size + 1);  // one more to see the end at once
+  // One more to see the end at once, and room for what another program may append meanwhile, so that a
+  // file growing while it is read is not copied into a buffer twice its size.
+  bytes.resize(size + size / 16 + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) {

@@ -1,44 +1,75 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary bytes to the phrase-file reader, to every lookup made on what it reads and to the view
-// a report takes of it.
+// Feeds arbitrary bytes to the phrase-file reader: its lines, its walks, every lookup the generator makes
+// on what it reads, and the texts drawn from it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/ini_document.h"
-#include "core/names.h"
-#include "core/phrase_report.h"
 #include "core/text_encoding.h"
+#include "core/text_generator.h"
+
+namespace {
+
+struct Fixed final : jactomat::PhraseSource {
+  std::shared_ptr<const jactomat::IniDocument> file;
+  std::shared_ptr<const jactomat::IniDocument> current() override { return file; }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jactomat;
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  IniDocument doc = IniDocument::parse(bytes);
+  const auto doc = std::make_shared<const IniDocument>(IniDocument::parse(std::string(reinterpret_cast<const char*>(data), size)));
 
-  const std::uint32_t sections = doc.consecutiveSectionCount();
+  // The lines cover the file end to end, numbered in order, and a line number is found from any byte.
+  std::uint32_t next = doc->bodyStart();
+  std::uint32_t headers = 0;
+  doc->forEachLine([&](const PhraseLine& line) {
+    if (line.start != next || line.next <= line.start || line.end > line.next) __builtin_trap();
+    if (doc->lineNumberOf(line.start) != line.number || doc->lineNumberOf(line.next - 1) != line.number) __builtin_trap();
+    next = line.next;
+    if (line.kind == PhraseLine::Kind::section) ++headers;
+  });
+  if (next != size) __builtin_trap();
+
+  // Each fragment is whole characters of at most 2047 bytes, found alike by number and by a walk.
+  const std::uint32_t sections = doc->sectionCount();
   for (std::uint32_t s = 1; s <= sections + 1; ++s) {
-    const std::string section = sectionName(s);
-    const std::uint32_t fragments = doc.fragmentCount(section);
+    const std::uint32_t fragments = doc->fragmentCount(s);
     for (std::uint32_t k = 1; k <= fragments; ++k) {
-      const auto fragment = doc.fragment(section, k);
+      const std::string_view fragment = doc->fragment(s, k);
       if (fragment.size() > kMaxValueBytes) __builtin_trap();
-      if (doc.encoding() == TextEncoding::utf8 && !isValidUtf8(fragment)) __builtin_trap();  // never half a character
-      (void)doc.shown(fragment);
+      if (doc->encoding() == TextEncoding::utf8 && !isValidUtf8(fragment)) __builtin_trap();  // never half a character
+      (void)doc->shown(fragment);
     }
-    (void)doc.value(section, fragmentKey(fragments + 1));
-    (void)doc.pickFragment(section, [](std::uint32_t count) { return static_cast<std::int64_t>(count); });
+    std::uint32_t told = 0;
+    doc->forEachFragment(s, [&](const IniDocument::Fragment& f) {
+      ++told;
+      if (f.number < 1 || f.number > fragments || doc->fragment(s, f.number) != f.text) __builtin_trap();
+    });
+    if (told != fragments) __builtin_trap();
   }
 
-  const PhraseReport report(bytes);
-  for (std::uint32_t i = 0; i < report.headerCount(); ++i) {
-    const PhraseReport::Section section = report.section(i);
-    if (section.counts() && section.keyCount > 0 && !doc.sectionExists(section.name)) __builtin_trap();
-    (void)report.lineOf(section.start);
-    for (std::uint32_t k = 0; k < section.keyCount; ++k) (void)report.lineOf(report.key(section, k).start);
-    for (std::uint32_t n = 1; section.counts() && n <= section.fragmentCount; ++n) (void)report.fragment(section, n);
-  }
-  for (std::size_t offset = 0; offset < bytes.size(); offset += 97) (void)report.lineHolding(offset);
-  (void)utf8ToWindows1252(bytes);
-  (void)windows1252ToUtf8(bytes);
+  // A walk tells every header once, and the sections used with their keys.
+  struct Count final : IniDocument::Walker {
+    std::uint32_t sections = 0;
+    void section(const IniDocument::Section&) override { ++sections; }
+    void usedKey(const IniDocument::Section& section, const IniDocument::Key& key) override {
+      if (!section.counts() || (key.fragmentNumber && !key.countingStart) || (key.countingStart && *key.countingStart > key.start)) {
+        __builtin_trap();
+      }
+    }
+  } count;
+  doc->walk(count, 2);
+  if (count.sections != headers) __builtin_trap();
+
+  Fixed file;
+  file.file = doc;
+  TextGenerator generator(file, [] { return 43'200'000u; });
+  (void)generator.generateText(generator.countSections() + 1);
+  (void)utf8ToWindows1252(doc->bytes());
+  (void)windows1252ToUtf8(doc->bytes());
   return 0;
 }

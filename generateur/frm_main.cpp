@@ -183,7 +183,11 @@ void TfrmMain::FormCreate() { InitialiserTableaux(); }
 
 std::string TfrmMain::GenererPartieTexte(std::int32_t numero) { return generator_.generatePart(numero); }
 
-std::string TfrmMain::GenererTexte(std::int32_t nombre) { return generator_.generateText(nombre); }
+std::string TfrmMain::GenererTexte(std::int32_t nombre) {
+  if (nombre <= 0) return std::string();
+  generator_.startText();
+  return TextGenerator::joinParts(nombre, [this](std::int32_t numero) { return GenererPartieTexte(numero); });
+}
 
 void TfrmMain::btnQuitterClick() { close(); }
 

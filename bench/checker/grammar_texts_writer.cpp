@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::uint64_t drawn = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : jactomat::kDefaultGrammarTexts;
-  const jactomat::PhraseReport file(std::move(bytes));
+  const jactomat::IniDocument file = jactomat::IniDocument::parse(std::move(bytes));
   const jactomat::GrammarPlan plan =
       jactomat::planGrammarTexts(jactomat::fragmentsForGrammar(file), drawn, jactomat::GrammarSetup{});
   for (const jactomat::TextChoice& text : plan.texts) std::cout << jactomat::layOut(plan.fragments, text).text << '\n';

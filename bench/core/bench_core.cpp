@@ -72,19 +72,24 @@ void SectionCountCold(benchmark::State& state) {
 }
 BENCHMARK(SectionCountCold)->Unit(benchmark::kMillisecond);
 
-// The program's reader against the reference that reads the whole file again at every lookup.
-template <typename Reader>
-void textSideBySide(benchmark::State& state) {
-  Reader file(phraseFolder(10, 300));
+// A click on a file of 20 sections of one fragment each: what a text costs whatever the file's size.
+void TextFromUnchangedTinyFile(benchmark::State& state) {
+  PhraseFile file(phraseFolder(20, 1));
   TextGenerator generator(file, fixedClock);
   const int sections = generator.countSections();
   for (auto _ : state) benchmark::DoNotOptimize(generator.generateText(sections));
 }
+BENCHMARK(TextFromUnchangedTinyFile)->Unit(benchmark::kMicrosecond);
+
+// The program's reader against the reference that reads the whole file again at every lookup.
 void TextSideBySide(benchmark::State& state) {
-  if (state.range(0)) {
-    textSideBySide<PhraseFile>(state);
-  } else {
-    textSideBySide<RereadingPhraseFile>(state);
+  const auto folder = phraseFolder(10, 300);
+  PhraseFile file(folder);
+  TextGenerator generator(file, fixedClock);
+  const int sections = generator.countSections();
+  const RereadingPhraseFile literal(folder);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(state.range(0) ? generator.generateText(sections) : literal.text(sections, fixedClock()));
   }
 }
 BENCHMARK(TextSideBySide)->ArgName("cached")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -129,6 +134,12 @@ int main(int argc, char** argv) {
   auto& m = reporter.medianSeconds;
   std::printf("\nGoals (medians), 20 sections x 2,000 fragments:\n");
   check("one text, file unchanged (us)", m["TextFromUnchangedFile"] * 1e6, 100, true, "us");
+  if (m["TextFromUnchangedTinyFile"] > 0) {
+    std::printf("one text, file unchanged: 20 x 2,000 %.2f us, 20 x 1 %.2f us\n", m["TextFromUnchangedFile"] * 1e6,
+                m["TextFromUnchangedTinyFile"] * 1e6);
+    check("one text of 20 x 2,000 against 20 x 1, file unchanged (x)",
+          m["TextFromUnchangedFile"] / m["TextFromUnchangedTinyFile"], 1.5, true, "x");
+  }
   check("one text right after the file changed (ms)", m["TextRightAfterTheFileChanged"] * 1e3, 30, true, "ms");
   check("section count, cold (ms)", m["SectionCountCold"] * 1e3, 30, true, "ms");
   const double cached = m["TextSideBySide/cached:1"];

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <random>
@@ -94,6 +95,57 @@ TEST_F(CheckerFixture, ReportIsTheSameWhateverTheRoomForNames) {
       }
     }
   }
+}
+
+// A name of any length is quoted as its first 60 characters and "…", in either encoding: 100,000 control
+// bytes as a section's name, and a key name of accented letters.
+TEST_F(CheckerFixture, FindingsQuoteTheFileInShortExcerpts) {
+  const std::string controls(100'000, '\x01');
+  const std::string accented(5000, '\xE9');  // Windows-1252
+  write("[" + controls + "]\np1=x\n[Section 1]\np1=a\n" + accented + "=x\n");
+  const std::vector<std::string> lines = linesOf(run({}).out);
+  const std::string replacement = "\xEF\xBF\xBD";
+  std::string shownControls;
+  std::string shownAccents;
+  for (int i = 0; i < 60; ++i) {
+    shownControls += replacement;
+    shownAccents += "\xC3\xA9";
+  }
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "jactomat.ini:1: section « " + shownControls + "… » jamais utilisée : le programme ne lit que les "
+                      "sections « Section 1 », « Section 2 », etc."),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "jactomat.ini:5: clé « " + shownAccents +
+                          "… » jamais lue : le programme ne tire que les clés « p1 », « p2 », etc."),
+            lines.end());
+  for (const std::string& line : lines) EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
+}
+
+// The summary names as many sections as a kind of finding shows lines, then counts the others exactly.
+TEST_F(CheckerFixture, SummaryNamesTheFirstSectionsThenCountsTheOthers) {
+  limits_.keptPerGenre = 3;
+  std::string file;
+  for (int n = 1; n <= 10; ++n) {
+    file += "[Section " + std::to_string(n) + "]\n";
+    for (int p = 1; p <= n % 4; ++p) file += "p" + std::to_string(p) + "=x\n";
+    if (n % 4 == 0) file += "p2=x\n";
+  }
+  write(file);
+  const std::string out = run({}).out;
+  EXPECT_NE(out.find("Sections utilisées : 10\n"
+                     "  Section 1 : 1 fragment\n"
+                     "  Section 2 : 2 fragments\n"
+                     "  Section 3 : 3 fragments\n"
+                     "  … et 7 autres sections : 9 fragments en tout, 2 sans aucun fragment (partie « erreur »)\n"
+                     "Textes possibles : 72\n"),
+            std::string::npos)
+      << out;
+
+  write("[Section 1]\np1=a\n[Section 2]\np1=b\np2=c\n");
+  limits_.keptPerGenre = 1;
+  EXPECT_NE(run({}).out.find("  Section 1 : 1 fragment\n  … et 1 autre section : 2 fragments en tout\nTextes"),
+            std::string::npos);
 }
 
 TEST_F(CheckerFixture, FileNameFromTheCommandLineIsPrintedHarmless) {

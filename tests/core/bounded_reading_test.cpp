@@ -3,6 +3,7 @@
 // reading the lines again: each piece is checked here against a plain reading of the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -12,13 +13,14 @@
 #include "core/case_insensitive.h"
 #include "core/first_occurrences.h"
 #include "core/ini_document.h"
-#include "core/line_numbers.h"
 #include "core/names.h"
-#include "core/phrase_report.h"
 #include "core/phrase_syntax.h"
+#include "tests/support/plain_reading.h"
 
 namespace jactomat {
 namespace {
+
+using testing::PlainReading;
 
 // Random phrase files made of pieces that put every rule to work: duplicates, sections without keys
 // before others of the same number, keys out of order, gaps, names in other letter case, line ends.
@@ -34,131 +36,58 @@ std::string randomFile(std::mt19937& random, int lines) {
   return file;
 }
 
-// The file read plainly: every section with its keys, in file order.
-struct PlainReading {
-  struct Section {
-    std::string_view name;
-    std::uint32_t start;
-    std::vector<PhraseLine> keys;
-  };
-  std::string_view bytes;
-  std::vector<Section> sections;
-  TextEncoding encoding;
-
-  explicit PlainReading(std::string_view b) : bytes(b) {
-    const std::size_t body = byteOrderMarkLength(b);
-    encoding = phraseFileEncoding(b.substr(body));
-    for (std::uint32_t pos = static_cast<std::uint32_t>(body); pos < b.size();) {
-      const PhraseLine line = readPhraseLine(b, pos);
-      pos = line.next;
-      if (line.kind == PhraseLine::Kind::section) sections.push_back({line.name.in(b), line.start, {}});
-      if (line.kind == PhraseLine::Kind::key && !sections.empty()) sections.back().keys.push_back(line);
-    }
-  }
-  const Section* find(std::string_view name) const {
-    for (const Section& s : sections) {
-      if (equalsIgnoringCase(s.name, name)) return &s;
-    }
-    return nullptr;
-  }
-  std::optional<std::string_view> value(std::string_view section, std::string_view key) const {
-    const Section* s = find(section);
-    if (!s) return std::nullopt;
-    for (const PhraseLine& k : s->keys) {
-      if (equalsIgnoringCase(k.name.in(bytes), key)) return usedValue(k.value.in(bytes), encoding);
-    }
-    return std::nullopt;
-  }
-  std::uint32_t fragmentCount(std::string_view section) const {
-    std::uint32_t count = 0;
-    while (value(section, fragmentKey(count + 1))) ++count;
-    return count;
-  }
-};
-
+// The reader's answers to the generator, and the lines it walks, against a plain reading of the same
+// bytes.
 TEST(BoundedReading, ReaderAgreesWithAPlainReading) {
   std::mt19937 random(11);
-  const char* sections[] = {"Section 1", "section 2", "Section 3", "Section 4", "Section 5", "S", "T", "Section 01", ""};
-  const char* keys[] = {"p1", "p2", "p3", "p4", "p5", "p6", "P1", "titre", "p02", "p0", ""};
   for (int round = 0; round < 400; ++round) {
     const std::string file = randomFile(random, 1 + round % 30);
     const IniDocument doc = IniDocument::parse(file);
     const PlainReading plain(file);
-    std::uint32_t consecutive = 0;
-    while (plain.find(sectionName(consecutive + 1)) && !plain.find(sectionName(consecutive + 1))->keys.empty()) ++consecutive;
-    ASSERT_EQ(doc.consecutiveSectionCount(), consecutive) << file;
-    for (const char* section : sections) {
-      const auto* s = plain.find(section);
-      ASSERT_EQ(doc.sectionExists(section), s && !s->keys.empty()) << section << "\n" << file;
+    ASSERT_EQ(doc.sectionCount(), plain.sectionCount()) << file;
+    for (std::int64_t n = 1; n <= 6; ++n) {
+      const std::string section = sectionName(n);
       const std::uint32_t count = plain.fragmentCount(section);
-      ASSERT_EQ(doc.fragmentCount(section), count) << section << "\n" << file;
-      for (std::uint32_t n = 1; n <= count; ++n) ASSERT_EQ(doc.fragment(section, n), *plain.value(section, fragmentKey(n)));
-      for (const char* key : keys) {
-        ASSERT_EQ(doc.value(section, key), plain.value(section, key)) << section << "/" << key << "\n" << file;
-        ASSERT_EQ(doc.keyExists(section, key), plain.value(section, key).has_value());
-      }
+      ASSERT_EQ(doc.fragmentCount(n), count) << section << "\n" << file;
+      for (std::uint32_t k = 1; k <= count; ++k) ASSERT_EQ(doc.fragment(n, k), *plain.value(section, fragmentKey(k)));
+      std::uint32_t told = 0;
+      doc.forEachFragment(n, [&](const IniDocument::Fragment& f) {
+        ++told;
+        ASSERT_EQ(f.text, *plain.value(section, fragmentKey(f.number)));
+      });
+      ASSERT_EQ(told, count);
     }
   }
 }
 
-// Its end looked for sixteen bytes at a time or eight, each line reads the same, whatever its length and
-// wherever its end falls.
-TEST(BoundedReading, LinesReadByBlocksAreTheSame) {
-  std::mt19937 random(5);
-  const char alphabet[] = {'x', 'p', '1', ' ', '\t', '=', '[', ']', ';', '"', '\'', '\xE9', '\n', '\r'};
-  const auto fields = [](const PhraseLine& l) {
-    return std::vector<std::uint32_t>{static_cast<std::uint32_t>(l.kind), l.start, l.content, l.end, l.next,
-                                      l.name.offset, l.name.length, l.value.offset, l.value.length,
-                                      l.afterBracket.offset, l.afterBracket.length};
-  };
-  for (int round = 0; round < 300; ++round) {
-    std::string bytes(random() % 400, 'x');
-    // Line ends rare or frequent, so that lines of every length fall across blocks.
-    const unsigned lineEnds = 1 + random() % 40;
-    for (char& c : bytes) c = random() % lineEnds == 0 ? alphabet[12 + random() % 2] : alphabet[random() % 12];
-    if (round % 5 == 0) bytes.insert(0, kByteOrderMark);
-    for (std::uint32_t pos = static_cast<std::uint32_t>(byteOrderMarkLength(bytes)); pos < bytes.size();) {
-      const PhraseLine line = readPhraseLine(bytes, pos);
-      ASSERT_EQ(fields(readPhraseLineByBlocks(bytes, pos)), fields(line)) << pos << " in " << bytes;
-      pos = line.next;
-    }
-  }
-}
-
+// Line numbers of any byte, through the marks the reader keeps, as counting the lines from the first gives
+// them.
 TEST(BoundedReading, LineNumbersAgreeWithCountingLineStarts) {
   std::mt19937 random(3);
   for (int round = 0; round < 6; ++round) {
-    // Long enough to span several blocks of the index, with CR LF split across block edges; the last
-    // round is all line ends.
+    // Long enough for many marks, with CR LF split across their spacing; the last round is all line ends,
+    // one round has lines far longer than the marks' spacing.
     std::string bytes(200'000 + random() % 5, 'x');
     for (char& c : bytes) {
-      const unsigned r = round == 5 ? 0 : random() % 40;
+      const unsigned r = round == 5 ? 0 : random() % (round == 4 ? 20000 : 40);
       c = r == 0 ? '\n' : r == 1 ? '\r' : 'x';
     }
-    for (std::size_t edge = 65536; edge < bytes.size(); edge += 65536) bytes.replace(edge - 1, 2, "\r\n");
+    for (std::size_t edge = 4096; edge < bytes.size(); edge += 4096) bytes.replace(edge - 1, 2, "\r\n");
     if (round % 3 == 0) bytes.replace(0, 3, kByteOrderMark);
-    const std::size_t body = byteOrderMarkLength(bytes);
-    std::vector<std::uint32_t> starts;  // as a reader meets the lines
-    for (std::uint32_t pos = static_cast<std::uint32_t>(body); pos < bytes.size(); pos = readPhraseLine(bytes, pos).next) {
-      starts.push_back(pos);
-    }
-    // Counted as asked for; told the lines of the first half as a reader meets them, with numbers asked
-    // for now and then.
-    const LineNumbers lines(bytes);
-    const LineNumbers met(bytes);
-    for (std::size_t k = 0; k < starts.size() / 2; ++k) {
-      met.meetLine(starts[k], static_cast<std::uint32_t>(k + 1));
-      if (random() % 1000 == 0) {
-        ASSERT_EQ(met.lineOf(starts[k]), k + 1);
-      }
-    }
+    const IniDocument doc = IniDocument::parse(bytes);
+    std::vector<std::uint32_t> starts;
+    std::uint32_t next = doc.bodyStart();  // each line starts where the last one ended
+    doc.forEachLine([&](const PhraseLine& line) {
+      EXPECT_EQ(line.number, starts.size() + 1);
+      EXPECT_EQ(line.start, next);
+      next = line.next;
+      starts.push_back(line.start);
+    });
+    EXPECT_EQ(next, bytes.size());
     std::size_t line = 0;
     for (std::size_t offset = 0; offset < bytes.size(); offset += 1 + random() % 400) {
       while (line + 1 < starts.size() && starts[line + 1] <= offset) ++line;
-      const std::uint32_t start = offset < body ? static_cast<std::uint32_t>(body) : starts[line];
-      ASSERT_EQ(lines.lineOf(offset), line + 1) << offset;
-      ASSERT_EQ(met.lineOf(offset), line + 1) << offset;
-      ASSERT_EQ(lineStartOf(bytes, body, offset), start) << offset;
+      ASSERT_EQ(doc.lineNumberOf(static_cast<std::uint32_t>(offset)), line + 1) << offset;
     }
   }
 }
@@ -199,26 +128,55 @@ TEST(BoundedReading, FirstOccurrencesAreFoundWhateverTheTablesSize) {
 }
 
 // A walk tells each header once, with the header that counts for its name, whatever the number of names
-// held at once.
+// held at once; and each key of the sections used once, with the first of its name.
 TEST(BoundedReading, WalkTellsEverySectionOnceWhateverTheTablesSize) {
   std::mt19937 random(9);
   for (int round = 0; round < 100; ++round) {
     std::string file = randomFile(random, 40);
     for (int i = 0; i < 30; ++i) file += "[nom " + std::to_string(random() % 20) + "]\n";
-    const PhraseReport report(file);
-    const PlainReading plain(file);
+    for (int i = 0; i < 30; ++i) file += "[Section " + std::to_string(1 + random() % 5) + "]\np" + std::to_string(random() % 9) + "=v\n";
+    const IniDocument doc = IniDocument::parse(file);
+    // The plain reading: each header with the first of its name; each key of the sections used with the
+    // first key of its name in its section.
+    std::map<std::uint32_t, std::uint32_t> countingHeader;
+    std::map<std::uint32_t, std::optional<std::uint32_t>> countingKey;
+    {
+      std::vector<std::pair<std::string_view, std::uint32_t>> firsts;
+      std::optional<std::uint32_t> usedHeader;
+      std::map<std::uint64_t, std::uint32_t> firstKeys;
+      doc.forEachLine([&](const PhraseLine& line) {
+        if (line.kind == PhraseLine::Kind::section) {
+          const std::string_view name = line.name.in(file);
+          const auto first = std::find_if(firsts.begin(), firsts.end(),
+                                          [&](const auto& f) { return equalsIgnoringCase(f.first, name); });
+          const bool counts = first == firsts.end();
+          countingHeader[line.start] = counts ? line.start : first->second;
+          if (counts) firsts.emplace_back(name, line.start);
+          const auto number = sectionNumberOf(name);
+          usedHeader.reset();
+          firstKeys.clear();
+          if (counts && number && *number <= doc.sectionCount()) usedHeader = line.start;
+        } else if (line.kind == PhraseLine::Kind::key && usedHeader) {
+          const auto number = fragmentNumberOf(line.name.in(file));
+          countingKey[line.start] = number ? std::optional(firstKeys.try_emplace(*number, line.start).first->second)
+                                           : std::nullopt;
+        }
+      });
+    }
     for (const std::size_t capacity : {1u, 3u, 1000u}) {
-      struct Sections final : PhraseReport::Walker {
-        std::map<std::uint32_t, std::uint32_t> counting;  // header -> header that counts
+      struct Told final : IniDocument::Walker {
+        std::map<std::uint32_t, std::uint32_t> sections;  // header -> header that counts
+        std::map<std::uint32_t, std::optional<std::uint32_t>> keys;
         bool twice = false;
-        void section(const PhraseReport::Section& s) override { twice |= !counting.emplace(s.start, s.countingStart).second; }
-      } walk;
-      report.walk(walk, capacity);
-      EXPECT_FALSE(walk.twice);
-      ASSERT_EQ(walk.counting.size(), plain.sections.size()) << file;
-      for (const auto& s : plain.sections) {
-        ASSERT_EQ(walk.counting[s.start], plain.find(s.name)->start) << file;
-      }
+        void section(const IniDocument::Section& s) override { twice |= !sections.emplace(s.start, s.countingStart).second; }
+        void usedKey(const IniDocument::Section&, const IniDocument::Key& k) override {
+          twice |= !keys.emplace(k.start, k.countingStart).second;
+        }
+      } told;
+      doc.walk(told, capacity);
+      EXPECT_FALSE(told.twice);
+      ASSERT_EQ(told.sections, countingHeader) << capacity << "\n" << file;
+      ASSERT_EQ(told.keys, countingKey) << capacity << "\n" << file;
     }
   }
 }

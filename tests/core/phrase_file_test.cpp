@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -29,6 +30,35 @@ using testing::ScriptedSystemCalls;
 using testing::TempFolder;
 using testing::writeBytes;
 
+// The generator's lookups as each reader answers them: the program's, which keeps the file it read, and
+// the reference, which reads the file again at each one.
+class Cached {
+ public:
+  explicit Cached(const std::filesystem::path& folder) : file_(folder) {}
+  std::uint32_t sectionCount() { return file_.current()->sectionCount(); }
+  std::uint32_t fragmentCount(int section) { return file_.current()->fragmentCount(section); }
+  std::string fragment(int section, std::uint32_t number) {
+    const auto file = file_.current();
+    return number <= file->fragmentCount(section) ? std::string(file->fragment(section, number)) : "erreur";
+  }
+
+ private:
+  PhraseFile file_;
+};
+
+class Rereading {
+ public:
+  explicit Rereading(const std::filesystem::path& folder) : file_(folder) {}
+  std::uint32_t sectionCount() { return file_.sectionCount(); }
+  std::uint32_t fragmentCount(int section) { return file_.fragmentCount(sectionName(section)); }
+  std::string fragment(int section, std::uint32_t number) {
+    return file_.readValue(sectionName(section), fragmentKey(number), "erreur");
+  }
+
+ private:
+  RereadingPhraseFile file_;
+};
+
 template <typename Reader>
 class EveryReader : public ::testing::Test {
  protected:
@@ -36,45 +66,42 @@ class EveryReader : public ::testing::Test {
   Reader file{folder.path()};
 };
 
-using Readers = ::testing::Types<PhraseFile, RereadingPhraseFile>;
+using Readers = ::testing::Types<Cached, Rereading>;
 class ReaderNames {
  public:
   template <typename T>
   static std::string GetName(int) {
-    return std::is_same_v<T, PhraseFile> ? "Cached" : "Rereading";
+    return std::is_same_v<T, Cached> ? "Cached" : "Rereading";
   }
 };
 TYPED_TEST_SUITE(EveryReader, Readers, ReaderNames);
 
 TYPED_TEST(EveryReader, MissingFileHasNoSectionsAndGivesTheDefault) {
   auto& file = this->file;
-  EXPECT_FALSE(file.sectionExists("Section 1"));
-  EXPECT_FALSE(file.keyExists("Section 1", "p1"));
-  EXPECT_EQ(file.readValue("Section 1", "p1", "erreur"), "erreur");
   EXPECT_EQ(file.sectionCount(), 0u);
+  EXPECT_EQ(file.fragmentCount(1), 0u);
+  EXPECT_EQ(file.fragment(1, 1), "erreur");
 }
 
-TYPED_TEST(EveryReader, TheThreeLookups) {
+TYPED_TEST(EveryReader, TheGeneratorsLookups) {
   auto& file = this->file;
   writeBytes(this->folder / "jactomat.ini", "[Section 1]\r\np1=Mon premier exemple\r\np2=Mon second exemple\r\n"
                                             "[Section 2]\r\np1=est vraiment super\r\np2=est compl\xE8tement nul\r\n"
                                             "[Section 3]\r\nP1=\r\n");
-  EXPECT_TRUE(file.sectionExists("Section 2"));
-  EXPECT_TRUE(file.keyExists("Section 3", "p1"));
-  EXPECT_EQ(file.readValue("Section 2", "p2", "erreur"), "est compl\xE8tement nul");
-  EXPECT_EQ(file.readValue("Section 3", "p1", "erreur"), "");
-  EXPECT_EQ(file.readValue("Section 3", "p2", "erreur"), "erreur");
-  EXPECT_EQ(file.fragmentCount("Section 1"), 2u);
-  EXPECT_EQ(file.fragmentCount("Section 3"), 1u);
   EXPECT_EQ(file.sectionCount(), 3u);
+  EXPECT_EQ(file.fragmentCount(1), 2u);
+  EXPECT_EQ(file.fragmentCount(3), 1u);
+  EXPECT_EQ(file.fragment(2, 2), "est compl\xE8tement nul");
+  EXPECT_EQ(file.fragment(3, 1), "");
+  EXPECT_EQ(file.fragment(3, 2), "erreur");
 }
 
 TYPED_TEST(EveryReader, FindsTheFileUnderAnotherLetterCase) {
   auto& file = this->file;
   writeBytes(this->folder / "Jactomat.INI", "[Section 1]\np1=trouve\n");
-  EXPECT_EQ(file.readValue("Section 1", "p1", "erreur"), "trouve");
+  EXPECT_EQ(file.fragment(1, 1), "trouve");
   writeBytes(this->folder / "jactomat.ini", "[Section 1]\np1=exact\n");
-  EXPECT_EQ(file.readValue("Section 1", "p1", "erreur"), "exact");
+  EXPECT_EQ(file.fragment(1, 1), "exact");
 }
 
 TYPED_TEST(EveryReader, NonRegularFilesReadAsEmpty) {
@@ -89,48 +116,48 @@ TYPED_TEST(EveryReader, NonRegularFilesReadAsEmpty) {
 TYPED_TEST(EveryReader, SeesEveryKindOfEditAtTheNextLookup) {
   auto& file = this->file;
   const auto path = this->folder / "jactomat.ini";
-  writeBytes(path, "[S]\np1=aaa\n");
-  EXPECT_EQ(file.readValue("S", "p1", "erreur"), "aaa");
+  writeBytes(path, "[Section 1]\np1=aaa\n");
+  EXPECT_EQ(file.fragment(1, 1), "aaa");
 
-  writeBytes(path, "[S]\np1=bbbb\n");  // in place, other size
-  EXPECT_EQ(file.readValue("S", "p1", "erreur"), "bbbb");
+  writeBytes(path, "[Section 1]\np1=bbbb\n");  // in place, other size
+  EXPECT_EQ(file.fragment(1, 1), "bbbb");
 
-  writeBytes(path, "[S]\np1=cccc\n");  // in place, same size, saved a second later
+  writeBytes(path, "[Section 1]\np1=cccc\n");  // in place, same size, saved a second later
   const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 1, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
-  EXPECT_EQ(file.readValue("S", "p1", "erreur"), "cccc");
+  EXPECT_EQ(file.fragment(1, 1), "cccc");
 
-  writeBytes(this->folder / "jactomat.new", "[S]\np1=dddd\n");  // replaced, as editors save
+  writeBytes(this->folder / "jactomat.new", "[Section 1]\np1=dddd\n");  // replaced, as editors save
   std::filesystem::rename(this->folder / "jactomat.new", path);
-  EXPECT_EQ(file.readValue("S", "p1", "erreur"), "dddd");
+  EXPECT_EQ(file.fragment(1, 1), "dddd");
 
   std::filesystem::remove(path);
-  EXPECT_EQ(file.readValue("S", "p1", "erreur"), "erreur");
+  EXPECT_EQ(file.fragment(1, 1), "erreur");
 }
 
 TEST(PhraseFile, KeepsTheFileReadWhileItIsUnchanged) {
   TempFolder folder;
   PhraseFile file(folder.path());
   writeBytes(folder / "jactomat.ini", "[S]\np1=a\n");
-  const auto first = file.document();
-  EXPECT_EQ(file.document(), first);
+  const auto first = file.current();
+  EXPECT_EQ(file.current(), first);
   writeBytes(folder / "jactomat.ini", "[S]\np1=bb\n");
-  EXPECT_NE(file.document(), first);
+  EXPECT_NE(file.current(), first);
 }
 
 TEST(PhraseFile, UnreadableFileIsReadOnceItBecomesReadable) {
   TempFolder folder;
   const auto path = folder / "jactomat.ini";
-  writeBytes(path, "[S]\np1=a\n");
+  writeBytes(path, "[Section 1]\np1=a\n");
   if (::geteuid() == 0) {
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   }
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   const auto outcome = testing::runAsAnotherUser(folder.path(), [&] {
     PhraseFile file(folder.path());
-    if (file.sectionExists("S")) throw std::runtime_error("read while unreadable");
+    if (file.current()->sectionCount() != 0) throw std::runtime_error("read while unreadable");
     if (::chmod(path.c_str(), 0400) != 0) throw testing::ChildSkip{"cannot make the file readable"};
-    if (!file.sectionExists("S")) throw std::runtime_error("not read once readable");
+    if (file.current()->sectionCount() != 1) throw std::runtime_error("not read once readable");
   });
   if (outcome.skipped) GTEST_SKIP() << outcome.message;
   EXPECT_TRUE(outcome.returned) << outcome.message;
@@ -152,22 +179,23 @@ TEST(PhraseFile, LooksAtTheFileOnceALookup) {
     return realSystemCalls().open(path, flags, mode);
   };
   PhraseFile file(folder.path(), calls);
-  EXPECT_EQ(file.sectionCount(), 0u);
+  EXPECT_EQ(file.current()->sectionCount(), 0u);
   EXPECT_EQ(statuses, 1);
   EXPECT_EQ(opens, 0);
 
   writeBytes(folder / "jactomat.ini", "[Section 1]\np1=a\n");
   statuses = opens = 0;
-  EXPECT_EQ(file.sectionCount(), 1u);
+  EXPECT_EQ(file.current()->sectionCount(), 1u);
   EXPECT_EQ(statuses, 1);
   EXPECT_EQ(opens, 1);
   statuses = opens = 0;
-  EXPECT_EQ(file.sectionCount(), 1u);
+  EXPECT_EQ(file.current()->sectionCount(), 1u);
   EXPECT_EQ(statuses, 1);
   EXPECT_EQ(opens, 0);
 }
 
-// The program's reader answers every lookup, and draws every text, as reading the file afresh does.
+// The program's reader answers every lookup, and draws every text, as reading the file afresh at every
+// lookup does.
 TEST(PhraseFile, AgreesWithTheRereadingReference) {
   TempFolder folder;
   std::mt19937 random(7);
@@ -178,22 +206,19 @@ TEST(PhraseFile, AgreesWithTheRereadingReference) {
     std::string content;
     for (int line = 0; line < 12; ++line) content += std::string(pieces[random() % std::size(pieces)]) + "\r\n";
     writeBytes(folder / "jactomat.ini", content);
-    PhraseFile cached(folder.path());
-    RereadingPhraseFile reference(folder.path());
+    Cached cached(folder.path());
+    Rereading reference(folder.path());
     ASSERT_EQ(cached.sectionCount(), reference.sectionCount()) << content;
     for (int s = 1; s <= 3; ++s) {
-      const std::string section = sectionName(s);
-      ASSERT_EQ(cached.fragmentCount(section), reference.fragmentCount(section)) << content;
-      for (int k = 1; k <= 5; ++k) {
-        ASSERT_EQ(cached.readValue(section, fragmentKey(k), "erreur"),
-                  reference.readValue(section, fragmentKey(k), "erreur"))
-            << content;
+      ASSERT_EQ(cached.fragmentCount(s), reference.fragmentCount(s)) << content;
+      for (std::uint32_t k = 1; k <= cached.fragmentCount(s) + 1; ++k) {
+        ASSERT_EQ(cached.fragment(s, k), reference.fragment(s, k)) << content;
       }
     }
-    const auto clock = [round] { return static_cast<std::uint32_t>(round * 7919); };
-    TextGenerator fromCached(cached, clock);
-    TextGenerator fromReference(reference, clock);
-    ASSERT_EQ(fromCached.generateText(4), fromReference.generateText(4)) << content;
+    const auto clock = static_cast<std::uint32_t>(round * 7919);
+    PhraseFile file(folder.path());
+    TextGenerator generator(file, [clock] { return clock; });
+    ASSERT_EQ(generator.generateText(4), RereadingPhraseFile(folder.path()).text(4, clock)) << content;
   }
 }
 
@@ -217,7 +242,10 @@ TEST(FileLookup, PrefersTheExactNameThenTheFirstInByteOrder) {
 TEST(FileLookup, SeesEveryChangeOfAnotherSpelling) {
   TempFolder folder;
   PhraseFile file(folder.path());
-  const auto lookup = [&] { return file.readValue("Section 1", "p1", "erreur"); };
+  const auto lookup = [&] {
+    const auto doc = file.current();
+    return doc->fragmentCount(1) == 0 ? std::string("erreur") : std::string(doc->fragment(1, 1));
+  };
 
   writeBytes(folder / "Jactomat.ini", "[Section 1]\np1=autre casse\n");
   EXPECT_EQ(lookup(), "autre casse");
@@ -227,7 +255,7 @@ TEST(FileLookup, SeesEveryChangeOfAnotherSpelling) {
     std::function<void()> make;
     const char* seen;
   };
-  const Change changes[] = {
+  const Change edits[] = {
       {"an edit of the file found", [&] { writeBytes(folder / "Jactomat.ini", "[Section 1]\np1=modifi\xE9\n"); },
        "modifi\xE9"},
       {"a rename to another case",
@@ -239,7 +267,7 @@ TEST(FileLookup, SeesEveryChangeOfAnotherSpelling) {
       {"another spelling made", [&] { writeBytes(folder / "jactomat.INI", "[Section 1]\np1=nouveau\n"); },
        "nouveau"},
   };
-  for (const Change& change : changes) {
+  for (const Change& change : edits) {
     change.make();
     EXPECT_EQ(lookup(), change.seen) << change.what;
   }

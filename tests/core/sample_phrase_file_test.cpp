@@ -38,9 +38,10 @@ TEST(SamplePhraseFile, IsWindows1252WithCrLfLineEnds) {
 
 TEST(SamplePhraseFile, HasAtLeastSixSectionsOfEightFragments) {
   PhraseFile file(SAMPLE_FOLDER);
-  EXPECT_GE(file.sectionCount(), 6u);
-  for (std::uint32_t section = 1; section <= file.sectionCount(); ++section) {
-    EXPECT_GE(file.fragmentCount(sectionName(section)), 8u) << sectionName(section);
+  const auto sample = file.current();
+  EXPECT_GE(sample->sectionCount(), 6u);
+  for (std::uint32_t section = 1; section <= sample->sectionCount(); ++section) {
+    EXPECT_GE(sample->fragmentCount(section), 8u) << sectionName(section);
   }
 }
 

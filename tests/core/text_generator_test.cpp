@@ -7,11 +7,13 @@
 #include <set>
 
 #include "core/phrase_file.h"
+#include "tests/support/scripted_system_calls.h"
 #include "tests/support/temp_folder.h"
 
 namespace jactomat {
 namespace {
 
+using testing::ScriptedSystemCalls;
 using testing::TempFolder;
 using testing::writeBytes;
 
@@ -152,6 +154,79 @@ TEST_F(GeneratorTest, EachTextSeesTheFileAsItIsNow) {
 
   writeBytes(folder / "jactomat.ini", "[Section 1]\np1=change\n");  // Section 2 removed while running
   EXPECT_EQ(generator.generateText(sections), " change erreur");
+}
+
+// A file that another program rewrites all the time, here at every look the reader takes at it: each
+// text reads it once, and draws every part from that one version, whether the text is drawn whole or
+// part by part as the window may draw it.
+TEST(Generator, AChangingFileIsReadOncePerTextAndEachTextFromOneVersion) {
+  TempFolder folder;
+  const auto path = folder / "jactomat.ini";
+  int version = 0;
+  const auto rewrite = [&] {
+    ++version;
+    std::string content;
+    for (int s = 1; s <= 10; ++s) content += "[Section " + std::to_string(s) + "]\np1=v" + std::to_string(version) + "\n";
+    writeBytes(path, content);
+  };
+  rewrite();
+  ScriptedSystemCalls calls;
+  int opens = 0;
+  calls.onStat = [&](const char* p, struct stat* status) {
+    if (p == path.string()) rewrite();
+    return realSystemCalls().stat(p, status);
+  };
+  calls.onOpen = [&](const char* p, int flags, mode_t mode) {
+    if (p == path.string()) {
+      ++opens;
+      rewrite();
+    }
+    return realSystemCalls().open(p, flags, mode);
+  };
+  PhraseFile file(folder.path(), calls);
+  TextGenerator generator(file, [] { return 12345u; });
+  const std::int32_t sections = generator.countSections();
+  ASSERT_EQ(sections, 10);
+  const auto fromOneVersion = [](const std::string& text) {
+    const std::string first = text.substr(0, text.find(' ', 1));
+    std::string same;
+    for (int i = 0; i < 10; ++i) same += first;
+    return text == same;
+  };
+  for (int click = 0; click < 5; ++click) {
+    opens = 0;
+    const std::string whole = generator.generateText(sections);
+    EXPECT_LE(opens, 2) << whole;
+    EXPECT_TRUE(fromOneVersion(whole)) << whole;
+
+    opens = 0;
+    generator.startText();
+    std::string byParts;
+    for (std::int32_t i = 1; i <= sections; ++i) byParts += " " + generator.generatePart(i);
+    EXPECT_LE(opens, 2) << byParts;
+    EXPECT_TRUE(fromOneVersion(byParts)) << byParts;
+  }
+}
+
+// A text is started with one reading of the clock; the next one reads it again.
+TEST(Generator, ReadsTheClockOncePerText) {
+  TempFolder folder;
+  writeBytes(folder / "jactomat.ini", numberedSection(1, 10) + numberedSection(2, 10) + numberedSection(3, 10));
+  PhraseFile file(folder.path());
+  int readings = 0;
+  TextGenerator generator(file, [&readings] {
+    ++readings;
+    return timeOfDay(12, 0, 0, 0);
+  });
+  EXPECT_EQ(generator.generateText(3), " s1f4 s2f5 s3f8");
+  EXPECT_EQ(readings, 1);
+  generator.startText();
+  std::string parts;
+  for (std::int32_t i = 1; i <= 3; ++i) parts += " " + generator.generatePart(i);
+  EXPECT_EQ(parts, " s1f4 s2f5 s3f8");
+  EXPECT_EQ(readings, 2);
+  EXPECT_EQ(generator.generateText(0), "");
+  EXPECT_EQ(readings, 2);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_P(WholeFileRead, GivesTheBytesOrSaysWhyNot) {
   EXPECT_EQ(file.error, c.error);
   EXPECT_EQ(file.bytes, c.bytes);
   PhraseFile phrases(folder.path(), calls);
-  EXPECT_EQ(phrases.sectionCount(), c.sectionsSeenByTheProgram);
+  EXPECT_EQ(phrases.current()->sectionCount(), c.sectionsSeenByTheProgram);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "checker/big_count.h"
+#include "core/big_count.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,10 @@
 
 namespace jactomat {
 namespace {
+
+BigCount productOf(const std::vector<std::uint32_t>& factors) {
+  return BigCount::productOf(factors.size(), [&](std::uint64_t i) { return factors[i]; });
+}
 
 TEST(BigCount, ProductsPastSixtyFourBitsAreExact) {
   struct Case {
@@ -25,7 +29,7 @@ TEST(BigCount, ProductsPastSixtyFourBitsAreExact) {
       {{3, 0, 5}, "0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BigCount::productOf(c.factors).toDecimal(), c.expected);
+    EXPECT_EQ(productOf(c.factors).toDecimal(), c.expected);
     BigCount stepByStep;
     for (const std::uint32_t f : c.factors) stepByStep.multiplyBy(f);
     EXPECT_EQ(stepByStep.toDecimal(), c.expected);
@@ -34,10 +38,17 @@ TEST(BigCount, ProductsPastSixtyFourBitsAreExact) {
 
 TEST(BigCount, ThousandsOfFactorsGiveTheRightDigits) {
   // 2^3000 has 904 digits, starts with 1230231922161117176 and ends with 89376.
-  const std::string digits = BigCount::productOf(std::vector<std::uint32_t>(3000, 2)).toDecimal();
+  const std::string digits = productOf(std::vector<std::uint32_t>(3000, 2)).toDecimal();
   EXPECT_EQ(digits.size(), 904u);
   EXPECT_TRUE(digits.starts_with("1230231922161117176")) << digits.substr(0, 20);
   EXPECT_TRUE(digits.ends_with("89376")) << digits.substr(digits.size() - 5);
+}
+
+TEST(BigCount, TellsWhetherSixtyFourBitsHoldIt) {
+  EXPECT_EQ(BigCount(12345).toUint64(), 12345u);
+  EXPECT_EQ(productOf(std::vector<std::uint32_t>(63, 2)).toUint64(), std::uint64_t{1} << 63);
+  EXPECT_EQ(productOf({4294967295u, 4294967295u, 1}).toUint64(), 18446744065119617025u);
+  EXPECT_EQ(productOf(std::vector<std::uint32_t>(64, 2)).toUint64(), std::nullopt);
 }
 
 }  // namespace

@@ -34,19 +34,13 @@ void BigCount::multiplyBySmall(std::uint64_t factor) {
 
 void BigCount::multiplyBy(std::uint32_t factor) { multiplyBySmall(factor); }
 
-BigCount BigCount::productOf(const std::vector<std::uint32_t>& factors) {
-  BigCount result;
-  std::uint64_t pending = 1;
-  for (const std::uint32_t factor : factors) {
-    if (factor == 0) return BigCount(0);
-    if (pending > kMaxSmallFactor / factor) {
-      result.multiplyBySmall(pending);
-      pending = 1;
-    }
-    pending *= factor;
+std::optional<std::uint64_t> BigCount::toUint64() const {
+  std::uint64_t value = 0;
+  for (std::size_t i = limbs_.size(); i-- > 0;) {
+    if (value > (UINT64_MAX - limbs_[i]) / kBase) return std::nullopt;
+    value = value * kBase + limbs_[i];
   }
-  result.multiplyBySmall(pending);
-  return result;
+  return value;
 }
 
 std::string BigCount::toDecimal() const {
