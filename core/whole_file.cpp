@@ -10,9 +10,11 @@ namespace {
 // Reads what `fd` holds, expected to be `size` bytes; more or less is taken as it comes.
 void readAll(SystemCalls& system, int fd, std::size_t size, WholeFile& file) {
   std::string& bytes = file.bytes;
-  // One more to see the end at once, and room for what another program may append meanwhile, so that a
-  // file growing while it is read is not copied into a buffer twice its size.
-  bytes.resize(size + size / 16 + 1);
+  // One more to see the end at once. Room is kept for what another program may append meanwhile, so that
+  // a file growing while it is read is not copied into a buffer twice its size; the room is only reserved,
+  // and costs memory only when the file grows into it.
+  bytes.reserve(size + size / 16 + 1);
+  bytes.resize(size + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) {
@@ -20,7 +22,8 @@ void readAll(SystemCalls& system, int fd, std::size_t size, WholeFile& file) {
         file.failure = WholeFile::Failure::tooLarge;
         break;
       }
-      bytes.resize(std::min<std::size_t>(bytes.size() * 2, WholeFile::kMaxBytes));
+      const std::size_t more = bytes.size() < bytes.capacity() ? bytes.capacity() : bytes.size() * 2;
+      bytes.resize(std::min<std::size_t>(more, WholeFile::kMaxBytes));
     }
     const ssize_t got = system.read(fd, bytes.data() + used, bytes.size() - used);
     if (got == 0) break;
