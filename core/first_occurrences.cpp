@@ -4,9 +4,21 @@
 #include <algorithm>
 #include <utility>
 
-#include "bit_mix.h"
-
 namespace jactomat {
+namespace {
+
+// splitmix64's finish: every bit of the result depends on every bit of the name's hash, so that both the
+// slots and the groups of names (the top bits) spread evenly.
+constexpr std::uint64_t mixBits(std::uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
+  h ^= h >> 31;
+  return h;
+}
+
+}  // namespace
 
 FirstOccurrences::FirstOccurrences(SameName sameName, HashOf hashOf, std::size_t capacity)
     : sameName_(std::move(sameName)), hashOf_(std::move(hashOf)), capacity_(std::max<std::size_t>(capacity, 1)) {}
