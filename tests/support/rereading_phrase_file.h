@@ -2,7 +2,7 @@
 #pragma once
 // The phrase file of a folder read as the Windows profile-string function reads it: every single lookup
 // reads the whole file anew, nothing is kept; and texts drawn from it as the generator draws them, with
-// the lookups the spec's generator makes (a key test for each fragment counted, then a value read). Slow,
+// the lookups a literal generator makes (a key test for each fragment counted, then a value read). Slow,
 // and plainly right: the reference the program's reader, which keeps the file it read until the file
 // changes, is checked and measured against.
 #include <cstdint>
