@@ -38,8 +38,14 @@ def find_application(name, seconds):
         time.sleep(0.1)
 
 
+# The push button's constant, 43 in AT-SPI's enumeration: the libatspi of Debian 12 nicknames it
+# "push-button", that of Debian 13 "button". Both are told as "push-button".
+PUSH_BUTTON = 43
+
+
 def role_of(node):
-    return Atspi.Role(int(node.getRole())).value_nick
+    role = int(node.getRole())
+    return "push-button" if role == PUSH_BUTTON else Atspi.Role(role).value_nick
 
 
 def walk(node, depth=0):
