@@ -137,13 +137,25 @@ Text secondWord(Text text, Text first) {
   return i < text.size() && french::isLetter(text[i]) ? wordAt(text, i) : Text();
 }
 
+// What follows the first word past blanks, when it is not a letter: a sign, or 0 at the end.
+char32_t firstSignAfter(Text text, Text first) {
+  std::size_t i = first.size();
+  while (i < text.size() && isBlankOrNoBreak(text[i])) ++i;
+  return i < text.size() && !french::isLetter(text[i]) ? text[i] : 0;
+}
+
 // Whether the sign at `i` stands as a sign, not as part of a name of a command or file ("./configure",
-// ".bak", "?name", "::"): the end, a blank, a closing mark or another sign follows it.
+// ".bak", "?name", "!:mime", ";;&"): the end, a blank or a closing mark follows it, or other signs and then
+// one of those ("?!", "!»").
 bool standsAlone(Text text, std::size_t i) {
-  if (i + 1 == text.size()) return true;
-  const char32_t c = text[i + 1];
-  if (text[i] == '.' && c == '.') return false;  // "../", ".../", "..."
-  return isBlankOrNoBreak(c) || std::u32string_view(U"»\"”’)],.;:!?…").find(c) != std::u32string_view::npos;
+  if (i + 1 < text.size() && text[i] == '.' && text[i + 1] == '.') return false;  // "../", ".../", "..."
+  std::size_t after = i + 1;
+  while (after < text.size() && std::u32string_view(U",.;:!?…").find(text[after]) != std::u32string_view::npos) {
+    ++after;
+  }
+  if (after == text.size()) return true;
+  const char32_t c = text[after];
+  return isBlankOrNoBreak(c) || std::u32string_view(U"»\"”’)]").find(c) != std::u32string_view::npos;
 }
 
 // A word that stands as a word, not as part of a name of a command or file ("main()", "foo.conf",
@@ -254,6 +266,9 @@ StartKey startOf(Text text, Text content, const Needs& needs) {
     const Text follower = word == U"le" || word == U"les" ? secondWord(content, word) : Text();
     const french::StartingWord starting = french::startingWord(word, follower);
     if (starting.faultyAfter != 0 && standsAsAWord(content, 0, word)) key.faultyAfter = starting.faultyAfter;
+    if (key.faultyAfter != 0 && french::isNumberOne(word, firstSignAfter(content, word), secondWord(content, word))) {
+      key.faultyAfter &= ~(french::bit(Ending::de) | french::bit(Ending::eliding));
+    }
     key.contraction = starting.contraction;
     key.conjunction = starting.conjunction;
     key.contractionPending = starting.contraction && word.size() <= 3 && word.size() == content.size();
@@ -318,8 +333,13 @@ EndKey endOf(Text text, Text content, const Needs& needs) {
     } else if (token.substr(0, token.size() - 1).find(U'.') != Text::npos) {
       key.shape = EndShape::abbreviation;  // "c.-à-d.", "e.g."
     } else if (word.empty()) {
-      // After a closing mark, the end of a sentence: "(voir plus haut).", "« non ».".
-      key.shape = french::closesSentence(beforeLast) ? EndShape::fullStop : EndShape::other;
+      // After a closing mark that closes words, the end of a sentence: "(voir plus haut).", "« non »."; not
+      // a full stop that a quotation names ("« .").
+      std::size_t closed = content.size() - 1;
+      while (closed > 0 && french::closesSentence(content[closed - 1])) --closed;
+      const bool afterWords = closed < content.size() - 1 && closed > 0 &&
+                              (isWordOrDigit(content[closed - 1]) || french::endsSentence(content[closed - 1]));
+      key.shape = afterWords ? EndShape::fullStop : EndShape::other;
     } else if (hasDigit(word)) {
       key.shape = EndShape::abbreviation;  // "1.", "2.": items of a list, ordinals
     } else {
@@ -329,7 +349,9 @@ EndKey endOf(Text text, Text content, const Needs& needs) {
     key.shape = EndShape::otherStop;
   } else if (last == french::kOpeningGuillemet) {
     key.shape = EndShape::guillemet;
-  } else if (french::precedesWordDirectly(last)) {
+  } else if (french::precedesWordDirectly(last) &&
+             (beforeLast == 0 || isBlankOrNoBreak(beforeLast) || french::opensSentence(beforeLast))) {
+    // Not one glued to what comes before it, part of a name or a formula: "f(", "nom=(", "test/[".
     key.shape = EndShape::openingBracket;
     key.sign = last;
   } else {
