@@ -144,6 +144,14 @@ char32_t firstSignAfter(Text text, Text first) {
   return i < text.size() && !french::isLetter(text[i]) ? text[i] : 0;
 }
 
+// Whether the sign that starts the text is followed, past blanks, by an option of a command: an operator
+// of the command rather than punctuation ("! -perm", "; -exec").
+bool beforeAnOption(Text text) {
+  std::size_t i = 1;
+  while (i < text.size() && isBlankOrNoBreak(text[i])) ++i;
+  return i > 1 && i + 1 < text.size() && text[i] == '-' && french::isLetter(text[i + 1]);
+}
+
 // Whether the sign at `i` stands as a sign, not as part of a name of a command or file ("./configure",
 // ".bak", "?name", "!:mime", ";;&"): the end, a blank or a closing mark follows it, or other signs and then
 // one of those ("?!", "!»").
@@ -255,7 +263,8 @@ StartKey startOf(Text text, Text content, const Needs& needs) {
              ((first == ',' || first == '.') && standsAlone(content, 0) && !isALiteralFullStop(content))) {
     key.shape = StartShape::detachedSign;
     key.sign = first;
-  } else if (french::takesSpaceBefore(first) && (first == french::kClosingGuillemet || standsAlone(content, 0))) {
+  } else if (french::takesSpaceBefore(first) && (first == french::kClosingGuillemet || standsAlone(content, 0)) &&
+             !beforeAnOption(content)) {
     key.shape = StartShape::spacedSign;
     key.sign = first;
   } else if (french::isLetter(first) && !french::meetsTheWordBefore(first) && !needs.contractedBefore) {
@@ -314,7 +323,12 @@ EndKey endOf(Text text, Text content, const Needs& needs) {
     // a verb is wanted, when asked.
     constexpr std::size_t kLongestEnding = 7;
     const Text word = wordBefore(content, content.size(), needs.lastWords ? content.size() : kLongestEnding + 1);
-    const std::u32string lower = word.size() <= kLongestEnding ? french::toLower(word) : std::u32string();
+    // A word glued to a sign before it is part of a name or a formula: "'~N'", "x/de".
+    const std::size_t start = content.size() - word.size();
+    const bool standsAsAWord =
+        start == 0 || isBlankOrNoBreak(content[start - 1]) || french::opensSentence(content[start - 1]);
+    const std::u32string lower =
+        word.size() <= kLongestEnding && standsAsAWord ? french::toLower(word) : std::u32string();
     if (french::isApostrophe(last)) {
       key.ending = french::elidedEndingOf(lower);
       key.shape = key.ending == Ending::none ? EndShape::other : EndShape::elided;
