@@ -205,6 +205,8 @@ struct StartKey {
   bool contraction = false;         // its first word contracts after "de" and "à": "le", "les", "lequel"
   bool contractionPending = false;  // "le" or "les" alone: the next section's first word tells
   bool contractedBefore = false;    // its first word is one that "le" contracts before (read when asked)
+  bool numberPending = false;       // "un" or "une" alone: the next section tells whether it is the number
+  bool followsNumber = false;       // it starts with "à" or a sign, after which "un" is the number (read when asked)
   bool conjunction = false;         // its first word is only ever a conjunction ("et", "ou")
   bool subjectAfterHyphen = false;  // "-il", "-t-on": a subject pronoun after a hyphen
   auto operator<=>(const StartKey&) const = default;
@@ -238,6 +240,7 @@ struct EndKey {
 // of the lexicon made only when a neighbouring section calls for them.
 struct Needs {
   bool contractedBefore = false;  // the section before has "le" or "les" alone
+  bool afterOne = false;          // the section before has "un" or "une" alone
   bool sentenceStarts = false;    // a section before, or one that gives nothing before it, ends sentences
   bool lastWords = false;         // the section after has fragments starting with "-" and a word
 };
@@ -281,9 +284,14 @@ StartKey startOf(Text text, Text content, const Needs& needs) {
     key.contraction = starting.contraction;
     key.conjunction = starting.conjunction;
     key.contractionPending = starting.contraction && word.size() <= 3 && word.size() == content.size();
+    key.numberPending = key.faultyAfter != 0 && word.size() == content.size() && french::isUnOrUne(word);
     if (needs.contractedBefore) key.contractedBefore = french::contractsBefore(word);
   } else {
     key.shape = StartShape::other;
+  }
+  if (needs.afterOne) {
+    const bool letterFirst = french::isLetter(first);
+    key.followsNumber = french::isNumberOne(U"un", letterFirst ? 0 : first, letterFirst ? wordAt(content, 0) : Text());
   }
   const std::size_t letter = pastOpeningMarks(content);
   if (letter < content.size() && french::isLower(content[letter])) {
@@ -424,6 +432,9 @@ struct SectionClasses {
   }
   bool contractionPending() const {
     return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.contractionPending; });
+  }
+  bool numberPending() const {
+    return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.numberPending; });
   }
   bool asksForLastWords() const {
     return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.subjectAfterHyphen; });
@@ -943,6 +954,17 @@ class JointRules {
     Tally euphony;
     Tally hyphen;
     Tally capitals;
+    // "de" + "un" + "à deux": "un" alone, the next section's first word tells whether it is the number.
+    std::uint64_t elisionWhole = 0;
+    const bool numberTold = next != nullptr && b.numberPending() && next->fragments != 0 &&
+                            !__builtin_mul_overflow(whole, std::uint64_t{next->fragments}, &elisionWhole);
+    if (!numberTold) elisionWhole = whole;
+    std::uint64_t notAfterNumber = 0;  // fragments of the next section before which "un" is the article
+    if (numberTold) {
+      for (const auto& [follower, f] : next->starts) {
+        if (!follower.followsNumber) notAfterNumber += f.count;
+      }
+    }
     for (const auto& [end, e] : a.ends) {
       if (end.shape == EndShape::nothing) continue;
       for (const auto& [start, s] : b.starts) {
@@ -952,7 +974,9 @@ class JointRules {
           Tally& family = start.contraction                                                     ? contraction
                           : end.ending == Ending::possessive || end.ending == Ending::beau ? euphony
                                                                                             : elision;
-          family.add(texts, &e, &s, end.ending);
+          const bool beforeNumber = numberTold && &family == &elision;
+          const std::uint64_t told = beforeNumber ? texts * (start.numberPending ? notAfterNumber : next->fragments) : texts;
+          if (told != 0) family.add(told, &e, &s, end.ending);
         }
         const bool hyphenAtEnd = end.shape == EndShape::hyphen && !start.conjunction;
         const bool hyphenAtStart = end.shape == EndShape::word && end.verb && start.subjectAfterHyphen;
@@ -1008,7 +1032,9 @@ class JointRules {
              quoted(together) + " ; écrire " + inQuotes(french::mended(t.ending, end, start, follower)) +
              " ou réécrire le fragment";
     };
-    if (!elision.empty()) writer_.emit(joined(elision, "élision manquée "), pairGroups(elision), elision.part, whole);
+    if (!elision.empty()) {
+      writer_.emit(joined(elision, "élision manquée "), pairGroups(elision), elision.part, elisionWhole);
+    }
     if (!contraction.empty()) {
       writer_.emit(joined(contraction, "contraction manquée "), pairGroups(contraction), contraction.part,
                    wholeWithNext);
@@ -1079,6 +1105,7 @@ void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const st
   for (std::uint32_t number = 1; number <= sections.count(); ++number) {
     Needs needs;
     needs.contractedBefore = current && current->contractionPending();
+    needs.afterOne = current && current->numberPending();
     needs.sentenceStarts = (current && current->endsSentences()) ||
                            std::any_of(window.begin(), window.end(), [](const SectionClasses& s) { return s.endsSentences(); });
     SectionClasses next = classify(sections, number, needs);

@@ -47,17 +47,14 @@ def install_missing_packages():
 # Paragraphs of running text from each kind of source, one string each.
 
 def manual_page_paragraphs(path):
+    """Rendered a thousand columns wide, a manual page's paragraph takes one line: the lines that follow
+    one another without a blank between them are items of a list ("user    Noms d'utilisateur."), or a
+    tag and its text, each a paragraph of its own."""
     rendered = subprocess.run(["mandoc", "-T", "utf8", "-O", "width=1000", str(path)], capture_output=True)
     text = subprocess.run(["col", "-b"], input=rendered.stdout, capture_output=True).stdout.decode("utf-8", "replace")
-    paragraph = []
     for line in text.splitlines():
         if line.strip():
-            paragraph.append(line.strip())
-        elif paragraph:
-            yield " ".join(paragraph)
-            paragraph = []
-    if paragraph:
-        yield " ".join(paragraph)
+            yield line.strip()
 
 
 class HtmlParagraphs(html.parser.HTMLParser):

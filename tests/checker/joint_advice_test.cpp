@@ -68,6 +68,10 @@ const std::vector<AdviceCase> kRules = {
      {{"Il parle de"}, {"un chat.", "un.", "une à deux fois.", "une, pas deux."}},
      {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « un » donne « de un "
       "» ; écrire « d'un » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 4) ; touche 1 texte sur 4"}},
+    {"ElisionBeforeUnAloneUnlessTheNextFragmentMakesItTheNumber",
+     {{"Il passe de", "Il voit"}, {"un", "deux"}, {"à deux.", "chat."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « un » donne « de un "
+      "» ; écrire « d'un » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 5) ; touche 1 texte sur 8"}},
     {"ElisionBeforeMuteHFromTheLexicon",
      {{"Il voit le", "Il voit la"}, {"hameçon.", "halogène.", "huître.", "hache."}},
      {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « le » suivi de « hameçon » donne « "
