@@ -974,8 +974,11 @@ class JointRules {
           Tally& family = start.contraction                                                     ? contraction
                           : end.ending == Ending::possessive || end.ending == Ending::beau ? euphony
                                                                                             : elision;
-          const bool beforeNumber = numberTold && &family == &elision;
-          const std::uint64_t told = beforeNumber ? texts * (start.numberPending ? notAfterNumber : next->fragments) : texts;
+          // Before the number, "de" and "que" may stay whole; "lorsque", "quelque" may not.
+          const bool toldByNext =
+              start.numberPending && (end.ending == Ending::de || end.ending == Ending::eliding);
+          const std::uint64_t told =
+              numberTold && &family == &elision ? texts * (toldByNext ? notAfterNumber : next->fragments) : texts;
           if (told != 0) family.add(told, &e, &s, end.ending);
         }
         const bool hyphenAtEnd = end.shape == EndShape::hyphen && !start.conjunction;

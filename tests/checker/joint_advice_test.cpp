@@ -69,9 +69,10 @@ const std::vector<AdviceCase> kRules = {
      {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « un » donne « de un "
       "» ; écrire « d'un » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 4) ; touche 1 texte sur 4"}},
     {"ElisionBeforeUnAloneUnlessTheNextFragmentMakesItTheNumber",
-     {{"Il passe de", "Il voit"}, {"un", "deux"}, {"à deux.", "chat."}},
+     {{"Il passe de", "Il voit", "Il voit quelque"}, {"un", "deux"}, {"à deux.", "chat."}},
      {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « un » donne « de un "
-      "» ; écrire « d'un » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 5) ; touche 1 texte sur 8"}},
+      "» ; écrire « d'un » ou réécrire le fragment (fins : lignes 2 et 4 ; débuts : ligne 6) ; touche 3 textes "
+      "sur 12"}},
     {"ElisionBeforeMuteHFromTheLexicon",
      {{"Il voit le", "Il voit la"}, {"hameçon.", "halogène.", "huître.", "hache."}},
      {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « le » suivi de « hameçon » donne « "
