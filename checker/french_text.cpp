@@ -225,6 +225,14 @@ bool contractsBefore(std::u32string_view word) {
   return (factsOf(word) & (kVerb | kPreverbalPronoun)) == 0;
 }
 
+bool isUnOrUne(std::u32string_view word) { return word.size() <= 3 && isOneOf(toLower(word), {U"un", U"une"}); }
+
+bool isNumberOne(std::u32string_view word, char32_t sign, std::u32string_view follower) {
+  if (!isUnOrUne(word)) return false;
+  return (sign != 0 && std::u32string_view(U",;:.!?…)]»").find(sign) != std::u32string_view::npos) ||
+         toLower(follower) == U"à";
+}
+
 bool isAbbreviation(std::u32string_view word) {
   if (word.size() <= 1) return true;
   const WordFacts facts = factsOf(word);

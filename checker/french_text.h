@@ -111,6 +111,12 @@ StartingWord startingWord(std::u32string_view word, std::u32string_view follower
 // of a name ("de Le Corbusier").
 bool contractsBefore(std::u32string_view word);
 
+bool isUnOrUne(std::u32string_view word);
+// Whether `word` (as written) is "un" or "une" as the number, not the article: followed by a sign
+// (`sign`, the first character after it past blanks that is not a letter, 0 when none is: "augmente de
+// un.") or by "à" (`follower`, the next word: "de un à deux"). Before the number, elision may be left out.
+bool isNumberOne(std::u32string_view word, char32_t sign, std::u32string_view follower);
+
 // Whether the word before a final "." is an abbreviation rather than the end of a sentence: a single
 // letter, a word the lexicon does not know ("cf", "env") or gives only as a title or as part of a
 // locution ("M", "etc").

@@ -137,13 +137,33 @@ Text secondWord(Text text, Text first) {
   return i < text.size() && french::isLetter(text[i]) ? wordAt(text, i) : Text();
 }
 
+// What follows the first word past blanks, when it is not a letter: a sign, or 0 at the end.
+char32_t firstSignAfter(Text text, Text first) {
+  std::size_t i = first.size();
+  while (i < text.size() && isBlankOrNoBreak(text[i])) ++i;
+  return i < text.size() && !french::isLetter(text[i]) ? text[i] : 0;
+}
+
+// Whether the sign that starts the text is followed, past blanks, by an option of a command: an operator
+// of the command rather than punctuation ("! -perm", "; -exec").
+bool beforeAnOption(Text text) {
+  std::size_t i = 1;
+  while (i < text.size() && isBlankOrNoBreak(text[i])) ++i;
+  return i > 1 && i + 1 < text.size() && text[i] == '-' && french::isLetter(text[i + 1]);
+}
+
 // Whether the sign at `i` stands as a sign, not as part of a name of a command or file ("./configure",
-// ".bak", "?name", "::"): the end, a blank, a closing mark or another sign follows it.
+// ".bak", "?name", "!:mime", ";;&"): the end, a blank or a closing mark follows it, or other signs and then
+// one of those ("?!", "!»").
 bool standsAlone(Text text, std::size_t i) {
-  if (i + 1 == text.size()) return true;
-  const char32_t c = text[i + 1];
-  if (text[i] == '.' && c == '.') return false;  // "../", ".../", "..."
-  return isBlankOrNoBreak(c) || std::u32string_view(U"»\"”’)],.;:!?…").find(c) != std::u32string_view::npos;
+  if (i + 1 < text.size() && text[i] == '.' && text[i + 1] == '.') return false;  // "../", ".../", "..."
+  std::size_t after = i + 1;
+  while (after < text.size() && std::u32string_view(U",.;:!?…").find(text[after]) != std::u32string_view::npos) {
+    ++after;
+  }
+  if (after == text.size()) return true;
+  const char32_t c = text[after];
+  return isBlankOrNoBreak(c) || std::u32string_view(U"»\"”’)]").find(c) != std::u32string_view::npos;
 }
 
 // A word that stands as a word, not as part of a name of a command or file ("main()", "foo.conf",
@@ -185,6 +205,8 @@ struct StartKey {
   bool contraction = false;         // its first word contracts after "de" and "à": "le", "les", "lequel"
   bool contractionPending = false;  // "le" or "les" alone: the next section's first word tells
   bool contractedBefore = false;    // its first word is one that "le" contracts before (read when asked)
+  bool numberPending = false;       // "un" or "une" alone: the next section tells whether it is the number
+  bool followsNumber = false;       // it starts with "à" or a sign, after which "un" is the number (read when asked)
   bool conjunction = false;         // its first word is only ever a conjunction ("et", "ou")
   bool subjectAfterHyphen = false;  // "-il", "-t-on": a subject pronoun after a hyphen
   auto operator<=>(const StartKey&) const = default;
@@ -218,6 +240,7 @@ struct EndKey {
 // of the lexicon made only when a neighbouring section calls for them.
 struct Needs {
   bool contractedBefore = false;  // the section before has "le" or "les" alone
+  bool afterOne = false;          // the section before has "un" or "une" alone
   bool sentenceStarts = false;    // a section before, or one that gives nothing before it, ends sentences
   bool lastWords = false;         // the section after has fragments starting with "-" and a word
 };
@@ -243,7 +266,8 @@ StartKey startOf(Text text, Text content, const Needs& needs) {
              ((first == ',' || first == '.') && standsAlone(content, 0) && !isALiteralFullStop(content))) {
     key.shape = StartShape::detachedSign;
     key.sign = first;
-  } else if (french::takesSpaceBefore(first) && (first == french::kClosingGuillemet || standsAlone(content, 0))) {
+  } else if (french::takesSpaceBefore(first) && (first == french::kClosingGuillemet || standsAlone(content, 0)) &&
+             !beforeAnOption(content)) {
     key.shape = StartShape::spacedSign;
     key.sign = first;
   } else if (french::isLetter(first) && !french::meetsTheWordBefore(first) && !needs.contractedBefore) {
@@ -254,12 +278,20 @@ StartKey startOf(Text text, Text content, const Needs& needs) {
     const Text follower = word == U"le" || word == U"les" ? secondWord(content, word) : Text();
     const french::StartingWord starting = french::startingWord(word, follower);
     if (starting.faultyAfter != 0 && standsAsAWord(content, 0, word)) key.faultyAfter = starting.faultyAfter;
+    if (key.faultyAfter != 0 && french::isNumberOne(word, firstSignAfter(content, word), secondWord(content, word))) {
+      key.faultyAfter &= ~(french::bit(Ending::de) | french::bit(Ending::eliding));
+    }
     key.contraction = starting.contraction;
     key.conjunction = starting.conjunction;
     key.contractionPending = starting.contraction && word.size() <= 3 && word.size() == content.size();
+    key.numberPending = key.faultyAfter != 0 && word.size() == content.size() && french::isUnOrUne(word);
     if (needs.contractedBefore) key.contractedBefore = french::contractsBefore(word);
   } else {
     key.shape = StartShape::other;
+  }
+  if (needs.afterOne) {
+    const bool letterFirst = french::isLetter(first);
+    key.followsNumber = french::isNumberOne(U"un", letterFirst ? 0 : first, letterFirst ? wordAt(content, 0) : Text());
   }
   const std::size_t letter = pastOpeningMarks(content);
   if (letter < content.size() && french::isLower(content[letter])) {
@@ -299,7 +331,12 @@ EndKey endOf(Text text, Text content, const Needs& needs) {
     // a verb is wanted, when asked.
     constexpr std::size_t kLongestEnding = 7;
     const Text word = wordBefore(content, content.size(), needs.lastWords ? content.size() : kLongestEnding + 1);
-    const std::u32string lower = word.size() <= kLongestEnding ? french::toLower(word) : std::u32string();
+    // A word glued to a sign before it is part of a name or a formula: "'~N'", "x/de".
+    const std::size_t start = content.size() - word.size();
+    const bool standsAsAWord =
+        start == 0 || isBlankOrNoBreak(content[start - 1]) || french::opensSentence(content[start - 1]);
+    const std::u32string lower =
+        word.size() <= kLongestEnding && standsAsAWord ? french::toLower(word) : std::u32string();
     if (french::isApostrophe(last)) {
       key.ending = french::elidedEndingOf(lower);
       key.shape = key.ending == Ending::none ? EndShape::other : EndShape::elided;
@@ -318,8 +355,13 @@ EndKey endOf(Text text, Text content, const Needs& needs) {
     } else if (token.substr(0, token.size() - 1).find(U'.') != Text::npos) {
       key.shape = EndShape::abbreviation;  // "c.-à-d.", "e.g."
     } else if (word.empty()) {
-      // After a closing mark, the end of a sentence: "(voir plus haut).", "« non ».".
-      key.shape = french::closesSentence(beforeLast) ? EndShape::fullStop : EndShape::other;
+      // After a closing mark that closes words, the end of a sentence: "(voir plus haut).", "« non »."; not
+      // a full stop that a quotation names ("« .").
+      std::size_t closed = content.size() - 1;
+      while (closed > 0 && french::closesSentence(content[closed - 1])) --closed;
+      const bool afterWords = closed < content.size() - 1 && closed > 0 &&
+                              (isWordOrDigit(content[closed - 1]) || french::endsSentence(content[closed - 1]));
+      key.shape = afterWords ? EndShape::fullStop : EndShape::other;
     } else if (hasDigit(word)) {
       key.shape = EndShape::abbreviation;  // "1.", "2.": items of a list, ordinals
     } else {
@@ -329,7 +371,9 @@ EndKey endOf(Text text, Text content, const Needs& needs) {
     key.shape = EndShape::otherStop;
   } else if (last == french::kOpeningGuillemet) {
     key.shape = EndShape::guillemet;
-  } else if (french::precedesWordDirectly(last)) {
+  } else if (french::precedesWordDirectly(last) &&
+             (beforeLast == 0 || isBlankOrNoBreak(beforeLast) || french::opensSentence(beforeLast))) {
+    // Not one glued to what comes before it, part of a name or a formula: "f(", "nom=(", "test/[".
     key.shape = EndShape::openingBracket;
     key.sign = last;
   } else {
@@ -388,6 +432,9 @@ struct SectionClasses {
   }
   bool contractionPending() const {
     return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.contractionPending; });
+  }
+  bool numberPending() const {
+    return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.numberPending; });
   }
   bool asksForLastWords() const {
     return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.subjectAfterHyphen; });
@@ -907,6 +954,17 @@ class JointRules {
     Tally euphony;
     Tally hyphen;
     Tally capitals;
+    // "de" + "un" + "à deux": "un" alone, the next section's first word tells whether it is the number.
+    std::uint64_t elisionWhole = 0;
+    const bool numberTold = next != nullptr && b.numberPending() && next->fragments != 0 &&
+                            !__builtin_mul_overflow(whole, std::uint64_t{next->fragments}, &elisionWhole);
+    if (!numberTold) elisionWhole = whole;
+    std::uint64_t notAfterNumber = 0;  // fragments of the next section before which "un" is the article
+    if (numberTold) {
+      for (const auto& [follower, f] : next->starts) {
+        if (!follower.followsNumber) notAfterNumber += f.count;
+      }
+    }
     for (const auto& [end, e] : a.ends) {
       if (end.shape == EndShape::nothing) continue;
       for (const auto& [start, s] : b.starts) {
@@ -916,7 +974,12 @@ class JointRules {
           Tally& family = start.contraction                                                     ? contraction
                           : end.ending == Ending::possessive || end.ending == Ending::beau ? euphony
                                                                                             : elision;
-          family.add(texts, &e, &s, end.ending);
+          // Before the number, "de" and "que" may stay whole; "lorsque", "quelque" may not.
+          const bool toldByNext =
+              start.numberPending && (end.ending == Ending::de || end.ending == Ending::eliding);
+          const std::uint64_t told =
+              numberTold && &family == &elision ? texts * (toldByNext ? notAfterNumber : next->fragments) : texts;
+          if (told != 0) family.add(told, &e, &s, end.ending);
         }
         const bool hyphenAtEnd = end.shape == EndShape::hyphen && !start.conjunction;
         const bool hyphenAtStart = end.shape == EndShape::word && end.verb && start.subjectAfterHyphen;
@@ -972,7 +1035,9 @@ class JointRules {
              quoted(together) + " ; écrire " + inQuotes(french::mended(t.ending, end, start, follower)) +
              " ou réécrire le fragment";
     };
-    if (!elision.empty()) writer_.emit(joined(elision, "élision manquée "), pairGroups(elision), elision.part, whole);
+    if (!elision.empty()) {
+      writer_.emit(joined(elision, "élision manquée "), pairGroups(elision), elision.part, elisionWhole);
+    }
     if (!contraction.empty()) {
       writer_.emit(joined(contraction, "contraction manquée "), pairGroups(contraction), contraction.part,
                    wholeWithNext);
@@ -1043,6 +1108,7 @@ void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const st
   for (std::uint32_t number = 1; number <= sections.count(); ++number) {
     Needs needs;
     needs.contractedBefore = current && current->contractionPending();
+    needs.afterOne = current && current->numberPending();
     needs.sentenceStarts = (current && current->endsSentences()) ||
                            std::any_of(window.begin(), window.end(), [](const SectionClasses& s) { return s.endsSentences(); });
     SectionClasses next = classify(sections, number, needs);

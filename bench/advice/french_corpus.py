@@ -47,17 +47,14 @@ def install_missing_packages():
 # Paragraphs of running text from each kind of source, one string each.
 
 def manual_page_paragraphs(path):
+    """Rendered a thousand columns wide, a manual page's paragraph takes one line: the lines that follow
+    one another without a blank between them are items of a list ("user    Noms d'utilisateur."), or a
+    tag and its text, each a paragraph of its own."""
     rendered = subprocess.run(["mandoc", "-T", "utf8", "-O", "width=1000", str(path)], capture_output=True)
     text = subprocess.run(["col", "-b"], input=rendered.stdout, capture_output=True).stdout.decode("utf-8", "replace")
-    paragraph = []
     for line in text.splitlines():
         if line.strip():
-            paragraph.append(line.strip())
-        elif paragraph:
-            yield " ".join(paragraph)
-            paragraph = []
-    if paragraph:
-        yield " ".join(paragraph)
+            yield line.strip()
 
 
 class HtmlParagraphs(html.parser.HTMLParser):
@@ -146,14 +143,16 @@ FRENCH_WORDS = {"le", "la", "les", "de", "des", "du", "un", "une", "et", "est", 
                 "ne", "pas", "avec", "sur", "par", "au", "aux", "ce", "cette", "vous", "il", "elle", "on"}
 ENGLISH_WORDS = {"the", "of", "and", "to", "is", "are", "with", "this", "that", "you", "your", "be", "by", "it", "an",
                  "for", "from", "can", "will", "should", "not", "if", "which"}
-MARKUP = re.compile(r"`|\*\*|:ref:|\\\w")
+MARKUP = re.compile(r"`|\*\*|:ref:|\\\w|\b[BCEFILSXZ]<")  # reStructuredText, roff, POD ("S<« grep »>")
+# A sign or blanks named between guillemets: « . », «   », « [  ».
+NAMED_SIGN = re.compile(r"«[^«»\w]*»")
 
 
 def is_french_prose(sentence):
     words = [w.strip(".,;:!?«»()\"'").lower() for w in sentence.split()]
     french = sum(w in FRENCH_WORDS for w in words)
     english = sum(w in ENGLISH_WORDS for w in words)
-    return french >= 2 and english == 0 and not MARKUP.search(sentence)
+    return french >= 2 and english == 0 and not MARKUP.search(sentence) and not NAMED_SIGN.search(sentence)
 
 
 def words_of(sentence):
@@ -163,10 +162,12 @@ def words_of(sentence):
     "«" before the word after, each with a no-break space. A sign that stands alone in the source, a slip
     of typing, is so put back with its neighbour."""
     tokens = [t for t in sentence.split(" ") if t]
-    # A sign standing alone before a small letter is a sign named, not punctuation ("appuyer sur . pour",
-    # "entre ( et )"): such a sentence is notation rather than prose, and is left out.
+    # A sign standing alone before anything but a capital is a sign named, not punctuation ("appuyer sur .
+    # pour", "entre ( et )", "un seul . (point)", "« [ blabla] »", '("-r .")'): such a sentence is notation
+    # rather than prose, and is left out.
     for token, after in zip(tokens, tokens[1:]):
-        if re.fullmatch(r"[,.…()\[\]]+", token) and after[:1].islower():
+        sign = re.sub(r"^«[\u00a0\u202f]*", "", token)
+        if re.fullmatch(r"[,.…()\[\]\"]+", sign) and not after[:1].isupper():
             return []
     words = []
     opening = None
@@ -174,7 +175,7 @@ def words_of(sentence):
         if opening is not None:
             token = opening + token
             opening = None
-        if token == "«":
+        if re.fullmatch(r"[(\[]*«", token):
             opening = token + NO_BREAK_SPACE
         elif re.fullmatch(r"[(\[]+", token):
             opening = token
@@ -208,8 +209,8 @@ def phrase_file(words):
     lines = []
     for number, word in enumerate(words, 1):
         value = word
-        if value.startswith('"') and value.endswith('"'):
-            value = '"' + value + '"'  # the reader takes one pair of quotes away
+        if len(value) >= 2 and value[0] == value[-1] and value[0] in "\"'":
+            value = '"' + value + '"'  # the reader takes one pair of quotes away, " or '
         lines.append("[Section %d]\np1=%s\n" % (number, value))
     return "".join(lines)
 

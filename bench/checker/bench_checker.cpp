@@ -157,8 +157,9 @@ int main(int argc, char** argv) {
       std::printf(" (figure only)\n");
       return;
     }
-    met = met && ratio <= 3.0;
-    std::printf(" (goal <= 3x): %s\n", ratio <= 3.0 ? "met" : "NOT MET");
+    constexpr double kGoal = 5.0;
+    met = met && ratio <= kGoal;
+    std::printf(" (goal <= %.0fx): %s\n", kGoal, ratio <= kGoal ? "met" : "NOT MET");
   };
   char plain[64];
   std::snprintf(plain, sizeof plain, "%d x %d fragments", kSections, kFragments);

@@ -64,6 +64,15 @@ const std::vector<AdviceCase> kRules = {
      {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « avoir » donne « de "
       "avoir » ; écrire « d'avoir » ou réécrire le fragment (fins : lignes 2, 3, 4 … et 3 autres ; débuts : "
       "lignes 9, 10, 11 … et 3 autres) ; touche 30 textes sur 54"}},
+    {"ElisionBeforeTheArticleUnButNotTheNumber",
+     {{"Il parle de"}, {"un chat.", "un.", "une à deux fois.", "une, pas deux."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « un » donne « de un "
+      "» ; écrire « d'un » ou réécrire le fragment (fins : ligne 2 ; débuts : ligne 4) ; touche 1 texte sur 4"}},
+    {"ElisionBeforeUnAloneUnlessTheNextFragmentMakesItTheNumber",
+     {{"Il passe de", "Il voit", "Il voit quelque"}, {"un", "deux"}, {"à deux.", "chat."}},
+     {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « de » suivi de « un » donne « de un "
+      "» ; écrire « d'un » ou réécrire le fragment (fins : lignes 2 et 4 ; débuts : ligne 6) ; touche 3 textes "
+      "sur 12"}},
     {"ElisionBeforeMuteHFromTheLexicon",
      {{"Il voit le", "Il voit la"}, {"hameçon.", "halogène.", "huître.", "hache."}},
      {"2: conseil : élision manquée entre « Section 1 » et « Section 2 » : « le » suivi de « hameçon » donne « "
@@ -330,7 +339,21 @@ const std::vector<AdviceCase> kLookAlikes = {
       {"Voilà.", "C'est tout\u00A0!"}},
      {}},
     {"SignsThatAreNotPunctuation",
-     {{"Tapez", "Le terme"}, {"./configure pour tout.", "?name ou ?= suffit.", ".bak aussi."}},
+     {{"Tapez", "Le terme"},
+      {"./configure pour tout.", "?name ou ?= suffit.", ".bak aussi.", "!?chaîne aussi.", "!:mime aussi.",
+       ";;& aussi.", "!\u00A0-perm /111 aussi."}},
+     {}},
+    {"ElidedWordsThatArePartOfAName",
+     {{"Tapez '~N'", "Tapez x/de"}, {"avec edit.", "avoir."}},
+     {}},
+    {"BracketsThatArePartOfAFormula",
+     {{"Tapez nom=(", "Voir f(", "Voir test/["}, {"clé valeur).", "x)."}},
+     {}},
+    {"FullStopNamedInAQuotation",
+     {{"Le motif débute par «\u00A0."}, {"(par exemple) ici.", "puis là."}},
+     {}},
+    {"NumberOne",
+     {{"Il augmente de", "Plus petit que", "Le plus petit que"}, {"un.", "une à deux fois.", "un\u00A0!"}},
      {}},
     {"HyphenBeforeAConjunction",
      {{"Les pré-"}, {"et post-conditions."}},
