@@ -23,6 +23,42 @@ using french::Ending;
 using french::Endings;
 using Text = std::u32string_view;
 
+// The characters of a fragment's bytes as the window shows them.
+const std::array<char32_t, 256>& windows1252Characters() {
+  static const std::array<char32_t, 256> characters = [] {
+    std::array<char32_t, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) table[byte] = windows1252CodePoint(static_cast<unsigned char>(byte));
+    return table;
+  }();
+  return characters;
+}
+
+void shownInto(std::u32string& text, std::string_view bytes, TextEncoding encoding) {
+  text.resize(bytes.size());
+  char32_t* shown = text.data();
+  if (encoding == TextEncoding::windows1252) {
+    const std::array<char32_t, 256>& characters = windows1252Characters();
+    for (const char byte : bytes) *shown++ = characters[static_cast<unsigned char>(byte)];
+    return;
+  }
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    char32_t c = byte;
+    const std::size_t length = byte < 0x80 ? 1 : decodeUtf8(bytes, i, c);
+    *shown++ = length == 0 ? char32_t{0xFFFD} : c;
+    i += length == 0 ? 1 : length;
+  }
+  text.resize(static_cast<std::size_t>(shown - text.data()));
+}
+
+// Whether a fragment's bytes may hold a sign that French sets apart by a space before it (";", ":", "!", "?",
+// "»") or "«", which few fragments hold: each has a byte of its own in Windows-1252 and UTF-8 alike (the
+// last of its two bytes in UTF-8), which the C library finds faster than a look at every character.
+bool maySetSignsApart(std::string_view bytes) {
+  constexpr std::string_view kSignBytes = ";:!?\xAB\xBB";
+  return std::any_of(kSignBytes.begin(), kSignBytes.end(), [&](char sign) { return bytes.find(sign) != std::string_view::npos; });
+}
+
 // The sections the program uses, "Section 1" to "Section <count()>", and their fragments: the one place
 // where the advice meets the reader.
 class UsedSections {
@@ -32,38 +68,20 @@ class UsedSections {
   std::uint32_t count() const { return file_.sectionCount(); }
   // 0 when the section's part reads "erreur".
   std::uint32_t fragmentCount(std::uint32_t number) const { return file_.fragmentCount(number); }
-  // Each fragment of the section, "p1" first: its text as the window shows it, in code points, and where
-  // its line stands in the file, which lineOf() tells as a line number (most fragments are never named
-  // by line).
-  void forEachFragment(std::uint32_t number, const std::function<void(std::u32string_view, std::uint32_t)>& f) const {
+  // Each fragment of the section, in file order: its text as the window shows it, in code points, where
+  // its line stands in the file, which lineOf() tells as a line number (most fragments are never named by
+  // line), and whether it may hold signs set apart.
+  template <typename F>
+  void forEachFragment(std::uint32_t number, F&& f) const {
     std::u32string text;
     file_.forEachFragment(number, [&](const IniDocument::Fragment& fragment) {
-      shownInto(text, fragment.text);
-      f(text, fragment.start);
+      shownInto(text, fragment.text, file_.encoding());
+      f(Text(text), fragment.start, maySetSignsApart(fragment.text));
     });
   }
   std::uint32_t lineOf(std::uint32_t place) const { return file_.lineNumberOf(place); }
 
  private:
-  // The characters of the file's bytes as the window shows them.
-  void shownInto(std::u32string& text, std::string_view bytes) const {
-    if (file_.encoding() == TextEncoding::windows1252) {
-      text.resize(bytes.size());
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        text[i] = byte < 0x80 ? byte : windows1252CodePoint(byte);
-      }
-      return;
-    }
-    text.clear();
-    for (std::size_t i = 0; i < bytes.size();) {
-      char32_t c = 0;
-      const std::size_t length = decodeUtf8(bytes, i, c);
-      text += length == 0 ? char32_t{0xFFFD} : c;
-      i += length == 0 ? 1 : length;
-    }
-  }
-
   const IniDocument& file_;
 };
 
@@ -243,6 +261,7 @@ struct Needs {
   bool afterOne = false;          // the section before has "un" or "une" alone
   bool sentenceStarts = false;    // a section before, or one that gives nothing before it, ends sentences
   bool lastWords = false;         // the section after has fragments starting with "-" and a word
+  bool operator==(const Needs&) const = default;
 };
 
 // How the fragment `text` starts; `content` is the fragment without its blanks at either end.
@@ -441,12 +460,18 @@ struct SectionClasses {
   }
 };
 
+// Most characters of a fragment are past the space: one comparison tells them apart.
+constexpr auto isOrdinaryBlank = [](char32_t c) { return c <= U' ' && french::isBlank(c); };
+
 void classifyInside(Text content, std::uint32_t place, SectionClasses& classes) {
   bool spacedSign = false;
   bool guillemet = false;
   // Looked at around each ordinary blank: what stands before it and after it.
-  for (std::size_t i = 1; i + 1 < content.size(); ++i) {
-    if (!french::isBlank(content[i])) continue;
+  if (content.size() < 3) return;
+  const auto last = content.end() - 1;
+  for (auto blank = std::find_if(content.begin() + 1, last, isOrdinaryBlank); blank != last;
+       blank = std::find_if(blank + 1, last, isOrdinaryBlank)) {
+    const auto i = static_cast<std::size_t>(blank - content.begin());
     if (content[i - 1] == french::kOpeningGuillemet) guillemet = true;
     const char32_t sign = content[i + 1];
     if (!french::takesSpaceBefore(sign)) continue;
@@ -458,24 +483,49 @@ void classifyInside(Text content, std::uint32_t place, SectionClasses& classes) 
   if (guillemet) classes.guillemetBeforeBlank.add(place, content);
 }
 
-SectionClasses classify(const UsedSections& sections, std::uint32_t number, const Needs& needs) {
+SectionClasses noFragmentYet(std::uint32_t number, std::uint32_t fragments, const Needs& needs) {
   SectionClasses classes;
   classes.number = number;
-  classes.fragments = sections.fragmentCount(number);
+  classes.fragments = fragments;
   classes.needs = needs;
-  sections.forEachFragment(number, [&](Text text, std::uint32_t place) {
-    const Text content = trimmed(text);
-    const StartKey start = startOf(text, content, needs);
-    classes.starts[start].add(place, text);
-    classes.ends[endOf(text, content, needs)].add(place, text);
-    if (content.empty()) {
-      classes.nothing.add(place, text);
-    } else {
-      classifyInside(content, place, classes);
-    }
+  return classes;
+}
+
+// Puts the fragment `text`, whose line starts at `place`, in its section's classes; what is inside it is
+// read when it `maySetSignsApart`.
+void classifyFragment(SectionClasses& classes, Text text, std::uint32_t place, bool maySetSignsApart) {
+  const Text content = trimmed(text);
+  classes.starts[startOf(text, content, classes.needs)].add(place, text);
+  classes.ends[endOf(text, content, classes.needs)].add(place, text);
+  if (content.empty()) {
+    classes.nothing.add(place, text);
+  } else if (maySetSignsApart) {
+    classifyInside(content, place, classes);
+  }
+}
+
+SectionClasses classify(const UsedSections& sections, std::uint32_t number, const Needs& needs) {
+  SectionClasses classes = noFragmentYet(number, sections.fragmentCount(number), needs);
+  sections.forEachFragment(number, [&](Text text, std::uint32_t place, bool maySetSignsApart) {
+    classifyFragment(classes, text, place, maySetSignsApart);
   });
   return classes;
 }
+
+// What the classes of a section need to tell, after `last`, the section before it (none for the first),
+// when `earlierEndSentences`: one of the sections before `last` through which a fault is followed ends
+// sentences.
+Needs needsAfter(const SectionClasses* last, bool earlierEndSentences) {
+  Needs needs;
+  needs.contractedBefore = last && last->contractionPending();
+  needs.afterOne = last && last->numberPending();
+  needs.sentenceStarts = (last && last->endsSentences()) || earlierEndSentences;
+  return needs;
+}
+
+// The sections before a section that the advice looks back through: those of a run of sections that give
+// nothing, and the one before it.
+constexpr std::size_t kSectionsLookedBack = kLongestEmptyRun + 1;
 
 // ---- Writing advice ----
 
@@ -1093,9 +1143,84 @@ class JointRules {
   const AdviceWriter& writer_;
 };
 
+bool anyEndsSentences(auto from, auto to) {
+  return std::any_of(from, to, [](const SectionClasses& s) { return s.endsSentences(); });
+}
+
 }  // namespace
 
-void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const std::function<void(Finding)>& advise) {
+// The sections classified on the walk, "Section 1" first, in a bounded amount of memory.
+class FragmentsOnTheWalk::Classes {
+ public:
+  explicit Classes(const IniDocument& file) : file_(file) {}
+
+  void usedKey(const IniDocument::Section& section, const IniDocument::Key& key) {
+    if (stopped_ || (!(building_ && building_->number == section.number) && !begin(section))) return;
+    const std::optional<std::uint64_t> n = key.fragmentNumber;
+    if (!n || *n < 1 || *n > section.fragmentCount || key.countingStart != key.start) return;
+    shownInto(text_, key.used, file_.encoding());
+    classifyFragment(*building_, text_, key.start, maySetSignsApart(key.used));
+  }
+
+  void section(const IniDocument::Section& section) {
+    const bool used = section.counts() && section.number && *section.number <= file_.sectionCount();
+    if (stopped_ || !used || (!building_ && !begin(section))) return;
+    if (building_->number != section.number) return stop();
+    held_ += building_->starts.size() + building_->ends.size() + 3;
+    if (held_ > kMostClassesHeld) return stop();
+    classified_.push_back(std::move(*building_));
+    building_.reset();
+  }
+
+  // The classes of section `number` (the one after those taken before) made with `needs`, taken out.
+  std::optional<SectionClasses> take(std::uint32_t number, const Needs& needs) {
+    if (classified_.empty() || classified_.front().number != number) return std::nullopt;
+    std::optional<SectionClasses> taken(std::move(classified_.front()));
+    classified_.pop_front();
+    if (taken->needs != needs) taken.reset();
+    return taken;
+  }
+
+ private:
+  // At most so many classes of fragments are held, a few megabytes: a file of more sections gives the
+  // others to be read again.
+  static constexpr std::size_t kMostClassesHeld = 4096;
+
+  // Starts the classes of `section`, when it is the next in order.
+  bool begin(const IniDocument::Section& section) {
+    if (building_ || section.number != classified_.size() + 1) {
+      stop();
+      return false;
+    }
+    const std::size_t earlier = std::min(classified_.size(), kSectionsLookedBack + 1);
+    const Needs needs = needsAfter(classified_.empty() ? nullptr : &classified_.back(),
+                                   anyEndsSentences(classified_.end() - static_cast<std::ptrdiff_t>(earlier),
+                                                    classified_.empty() ? classified_.end() : classified_.end() - 1));
+    building_ = noFragmentYet(static_cast<std::uint32_t>(*section.number), section.fragmentCount, needs);
+    return true;
+  }
+  void stop() {
+    stopped_ = true;
+    building_.reset();
+  }
+
+  const IniDocument& file_;
+  std::deque<SectionClasses> classified_;
+  std::optional<SectionClasses> building_;
+  std::u32string text_;
+  std::size_t held_ = 0;
+  bool stopped_ = false;
+};
+
+FragmentsOnTheWalk::FragmentsOnTheWalk(const IniDocument& file) : classes_(std::make_unique<Classes>(file)) {}
+FragmentsOnTheWalk::~FragmentsOnTheWalk() = default;
+void FragmentsOnTheWalk::usedKey(const IniDocument::Section& section, const IniDocument::Key& key) {
+  classes_->usedKey(section, key);
+}
+void FragmentsOnTheWalk::section(const IniDocument::Section& section) { classes_->section(section); }
+
+void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const std::function<void(Finding)>& advise,
+                    FragmentsOnTheWalk* walked) {
   const UsedSections sections(file);
   std::optional<std::uint64_t> readableCount = textCount.toUint64();
   if (readableCount && *readableCount >= kTextCountTooLongToRead) readableCount.reset();
@@ -1106,16 +1231,13 @@ void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const st
   std::deque<SectionClasses> window;
   std::optional<SectionClasses> current;
   for (std::uint32_t number = 1; number <= sections.count(); ++number) {
-    Needs needs;
-    needs.contractedBefore = current && current->contractionPending();
-    needs.afterOne = current && current->numberPending();
-    needs.sentenceStarts = (current && current->endsSentences()) ||
-                           std::any_of(window.begin(), window.end(), [](const SectionClasses& s) { return s.endsSentences(); });
-    SectionClasses next = classify(sections, number, needs);
+    const Needs needs = needsAfter(current ? &*current : nullptr, anyEndsSentences(window.begin(), window.end()));
+    std::optional<SectionClasses> onTheWalk = walked ? walked->classes_->take(number, needs) : std::nullopt;
+    SectionClasses next = onTheWalk ? std::move(*onTheWalk) : classify(sections, number, needs);
     if (current) {
       rules.adviseAround(window, *current, &next);
       window.push_back(std::move(*current));
-      if (window.size() > kLongestEmptyRun + 1) window.pop_front();
+      if (window.size() > kSectionsLookedBack) window.pop_front();
     }
     current = std::move(next);
   }

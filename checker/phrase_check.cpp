@@ -23,8 +23,13 @@ class PhraseChecker final : public IniDocument::Walker {
   using Section = IniDocument::Section;
   using Key = IniDocument::Key;
 
-  PhraseChecker(const IniDocument& file, CheckResult& result, const CheckLimits& limits)
-      : file_(file), result_(result), limits_(limits), sectionCount_(file.sectionCount()), characters_(file, result.findings) {}
+  PhraseChecker(const IniDocument& file, CheckResult& result, const CheckLimits& limits, IniDocument::Walker* alongside)
+      : file_(file),
+        result_(result),
+        limits_(limits),
+        alongside_(alongside),
+        sectionCount_(file.sectionCount()),
+        characters_(file, result.findings) {}
 
   void run() {
     file_.walk(*this, limits_.namesAtOnce);
@@ -60,6 +65,7 @@ class PhraseChecker final : public IniDocument::Walker {
   }
 
   void section(const Section& section) override {
+    if (alongside_) alongside_->section(section);
     checkHeaderTail(section);
     if (!section.counts()) {
       add("section en double", section.lineNumber, [&] {
@@ -103,6 +109,7 @@ class PhraseChecker final : public IniDocument::Walker {
   }
 
   void usedKey(const Section& section, const Key& key) override {
+    if (alongside_) alongside_->usedKey(section, key);
     if (key.fragmentNumber) {
       if (*key.countingStart != key.start) {
         add("clé en double", key.lineNumber, [&] {
@@ -188,6 +195,7 @@ class PhraseChecker final : public IniDocument::Walker {
   const IniDocument& file_;
   CheckResult& result_;
   const CheckLimits& limits_;
+  IniDocument::Walker* const alongside_;
   const std::uint32_t sectionCount_;
   CharacterCheck characters_;
   std::optional<std::string> gapReason_;
@@ -197,9 +205,9 @@ class PhraseChecker final : public IniDocument::Walker {
 
 CheckResult::CheckResult(const CheckLimits& limits) : findings(limits.keptPerGenre) {}
 
-CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits) {
+CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits, IniDocument::Walker* alongside) {
   CheckResult result(limits);
-  PhraseChecker(file, result, limits).run();
+  PhraseChecker(file, result, limits, alongside).run();
   return result;
 }
 

@@ -36,6 +36,8 @@ struct CheckResult {
   bool hasProblems() const { return findings.count(Finding::Kind::problem) != 0; }
 };
 
-CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits = {});
+// `alongside`, when given, is told the sections and their keys as the check's walk passes them.
+CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits = {},
+                            IniDocument::Walker* alongside = nullptr);
 
 }  // namespace jactomat

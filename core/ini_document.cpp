@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "case_insensitive.h"
 #include "character_classes.h"
@@ -237,11 +238,25 @@ std::string_view IniDocument::fragment(std::int64_t section, std::uint32_t numbe
 void IniDocument::forEachFragment(std::int64_t section, const std::function<void(const Fragment&)>& f) const {
   const Numbered* entry = numbered(section);
   if (!entry) return;
+  // The fragments' lines in file order, each with its number: p1, p2, ... as most files write them, or
+  // sorted by place when they are written in another order.
   const std::uint32_t* lines = fragmentLines_.data() + entry->firstFragment;
-  forEachKeyOf(entry->header, lineNumberOf(entry->header), [&](const PhraseLine& line) {
-    const auto n = fragmentNumberOf(text(line.name));
-    if (!n || *n < 1 || *n > entry->fragmentCount || lines[*n - 1] != line.start) return;
-    f(Fragment{static_cast<std::uint32_t>(*n), usedValue(text(line.value), encoding_), line.start, line.number});
+  const std::uint32_t count = entry->fragmentCount;
+  const bool inFileOrder = std::is_sorted(lines, lines + count);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> byPlace;  // start of the line, N
+  if (!inFileOrder) {
+    byPlace.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) byPlace.emplace_back(lines[i], i + 1);
+    std::sort(byPlace.begin(), byPlace.end());
+  }
+  std::uint32_t told = 0;
+  forEachLineFrom(entry->header, lineNumberOf(entry->header), [&](const PhraseLine& line) {
+    if (told == count) return false;
+    const auto [start, number] = inFileOrder ? std::pair{lines[told], told + 1} : byPlace[told];
+    if (line.start != start) return true;
+    ++told;
+    f(Fragment{number, usedValue(text(line.value), encoding_), line.start, line.number});
+    return true;
   });
 }
 
