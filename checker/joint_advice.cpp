@@ -23,7 +23,7 @@ using french::Ending;
 using french::Endings;
 using Text = std::u32string_view;
 
-// The characters of a fragment's bytes as the window shows them.
+// Each byte's character in Windows-1252, looked up for every byte of every fragment.
 const std::array<char32_t, 256>& windows1252Characters() {
   static const std::array<char32_t, 256> characters = [] {
     std::array<char32_t, 256> table{};
@@ -33,22 +33,22 @@ const std::array<char32_t, 256>& windows1252Characters() {
   return characters;
 }
 
-void shownInto(std::u32string& text, std::string_view bytes, TextEncoding encoding) {
-  text.resize(bytes.size());
-  char32_t* shown = text.data();
+// The characters of a fragment's bytes as the window shows them, written in `room`, which only grows.
+Text shownIn(std::u32string& room, std::string_view bytes, TextEncoding encoding) {
+  if (room.size() < bytes.size()) room.resize(bytes.size());
+  char32_t* shown = room.data();
   if (encoding == TextEncoding::windows1252) {
     const std::array<char32_t, 256>& characters = windows1252Characters();
     for (const char byte : bytes) *shown++ = characters[static_cast<unsigned char>(byte)];
-    return;
+  } else {
+    for (std::size_t i = 0; i < bytes.size();) {
+      char32_t c = 0;
+      const std::size_t length = decodeUtf8(bytes, i, c);
+      *shown++ = length == 0 ? char32_t{0xFFFD} : c;
+      i += length == 0 ? 1 : length;
+    }
   }
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    char32_t c = byte;
-    const std::size_t length = byte < 0x80 ? 1 : decodeUtf8(bytes, i, c);
-    *shown++ = length == 0 ? char32_t{0xFFFD} : c;
-    i += length == 0 ? 1 : length;
-  }
-  text.resize(static_cast<std::size_t>(shown - text.data()));
+  return Text(room.data(), static_cast<std::size_t>(shown - room.data()));
 }
 
 // Whether a fragment's bytes may hold a sign that French sets apart by a space before it (";", ":", "!", "?",
@@ -73,10 +73,9 @@ class UsedSections {
   // line), and whether it may hold signs set apart.
   template <typename F>
   void forEachFragment(std::uint32_t number, F&& f) const {
-    std::u32string text;
+    std::u32string room;
     file_.forEachFragment(number, [&](const IniDocument::Fragment& fragment) {
-      shownInto(text, fragment.text, file_.encoding());
-      f(Text(text), fragment.start, maySetSignsApart(fragment.text));
+      f(shownIn(room, fragment.text, file_.encoding()), fragment.start, maySetSignsApart(fragment.text));
     });
   }
   std::uint32_t lineOf(std::uint32_t place) const { return file_.lineNumberOf(place); }
@@ -441,6 +440,16 @@ struct SectionClasses {
   Needs needs;
   std::map<StartKey, FragmentClass> starts;
   std::map<EndKey, FragmentClass> ends;
+  // The classes of the fragment put in last, which the next one most often shares: they stay with the
+  // maps' elements when the classes are moved, and the classes are never copied.
+  std::pair<const StartKey, FragmentClass>* lastStart = nullptr;
+  std::pair<const EndKey, FragmentClass>* lastEnd = nullptr;
+
+  SectionClasses() = default;
+  SectionClasses(SectionClasses&&) = default;
+  SectionClasses& operator=(SectionClasses&&) = default;
+  SectionClasses(const SectionClasses&) = delete;
+  SectionClasses& operator=(const SectionClasses&) = delete;
   FragmentClass nothing;               // empty, or blanks only
   FragmentClass spacedSignAfterBlank;  // ";", ":", "!", "?", "»" after an ordinary blank
   FragmentClass guillemetBeforeBlank;  // "«" before an ordinary blank
@@ -460,18 +469,12 @@ struct SectionClasses {
   }
 };
 
-// Most characters of a fragment are past the space: one comparison tells them apart.
-constexpr auto isOrdinaryBlank = [](char32_t c) { return c <= U' ' && french::isBlank(c); };
-
 void classifyInside(Text content, std::uint32_t place, SectionClasses& classes) {
   bool spacedSign = false;
   bool guillemet = false;
   // Looked at around each ordinary blank: what stands before it and after it.
-  if (content.size() < 3) return;
-  const auto last = content.end() - 1;
-  for (auto blank = std::find_if(content.begin() + 1, last, isOrdinaryBlank); blank != last;
-       blank = std::find_if(blank + 1, last, isOrdinaryBlank)) {
-    const auto i = static_cast<std::size_t>(blank - content.begin());
+  for (std::size_t i = 1; i + 1 < content.size(); ++i) {
+    if (!french::isBlank(content[i])) continue;
     if (content[i - 1] == french::kOpeningGuillemet) guillemet = true;
     const char32_t sign = content[i + 1];
     if (!french::takesSpaceBefore(sign)) continue;
@@ -491,12 +494,19 @@ SectionClasses noFragmentYet(std::uint32_t number, std::uint32_t fragments, cons
   return classes;
 }
 
+// The class of `key`, made when it is the first of its kind; `last` is tried first.
+template <typename Key>
+FragmentClass& classOf(std::map<Key, FragmentClass>& classes, std::pair<const Key, FragmentClass>*& last, const Key& key) {
+  if (last == nullptr || !(last->first == key)) last = &*classes.try_emplace(key).first;
+  return last->second;
+}
+
 // Puts the fragment `text`, whose line starts at `place`, in its section's classes; what is inside it is
 // read when it `maySetSignsApart`.
 void classifyFragment(SectionClasses& classes, Text text, std::uint32_t place, bool maySetSignsApart) {
   const Text content = trimmed(text);
-  classes.starts[startOf(text, content, classes.needs)].add(place, text);
-  classes.ends[endOf(text, content, classes.needs)].add(place, text);
+  classOf(classes.starts, classes.lastStart, startOf(text, content, classes.needs)).add(place, text);
+  classOf(classes.ends, classes.lastEnd, endOf(text, content, classes.needs)).add(place, text);
   if (content.empty()) {
     classes.nothing.add(place, text);
   } else if (maySetSignsApart) {
@@ -1158,8 +1168,7 @@ class FragmentsOnTheWalk::Classes {
     if (stopped_ || (!(building_ && building_->number == section.number) && !begin(section))) return;
     const std::optional<std::uint64_t> n = key.fragmentNumber;
     if (!n || *n < 1 || *n > section.fragmentCount || key.countingStart != key.start) return;
-    shownInto(text_, key.used, file_.encoding());
-    classifyFragment(*building_, text_, key.start, maySetSignsApart(key.used));
+    classifyFragment(*building_, shownIn(room_, key.used, file_.encoding()), key.start, maySetSignsApart(key.used));
   }
 
   void section(const IniDocument::Section& section) {
@@ -1207,7 +1216,7 @@ class FragmentsOnTheWalk::Classes {
   const IniDocument& file_;
   std::deque<SectionClasses> classified_;
   std::optional<SectionClasses> building_;
-  std::u32string text_;
+  std::u32string room_;  // for the characters of a fragment
   std::size_t held_ = 0;
   bool stopped_ = false;
 };

@@ -5,15 +5,22 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checker/check_command.h"
+#include "checker/joint_advice.h"
+#include "checker/phrase_check.h"
 #include "core/clock.h"
 #include "core/ini_document.h"
 #include "tests/support/temp_folder.h"
@@ -74,21 +81,73 @@ void writeJointsFile(const std::filesystem::path& path) {
 }
 
 // What the program does when the file changed: read it whole, then parse it.
+void readTheFile(const std::filesystem::path& file) {
+  jactomat::IniDocument document = jactomat::IniDocument::parse(jactomat::readWholeFile(file).bytes);
+  benchmark::DoNotOptimize(document);
+}
+
+// The checker's command on the file; its exit status.
+int checkTheFile(const std::filesystem::path& file, std::vector<std::string> options) {
+  options.push_back(file.string());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = jactomat::runCheckCommand(options, {{}, jactomat::millisecondsSinceMidnightUtc, out, err});
+  benchmark::DoNotOptimize(out);
+  return status;
+}
+
 void CoreReads(benchmark::State& state, const std::filesystem::path* file) {
-  for (auto _ : state) {
-    jactomat::IniDocument document = jactomat::IniDocument::parse(jactomat::readWholeFile(*file).bytes);
-    benchmark::DoNotOptimize(document);
-  }
+  for (auto _ : state) readTheFile(*file);
 }
 
 void CheckerChecks(benchmark::State& state, const std::filesystem::path* file, std::vector<std::string> options) {
-  options.push_back(file->string());
   for (auto _ : state) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = jactomat::runCheckCommand(options, {{}, jactomat::millisecondsSinceMidnightUtc, out, err});
-    if (status != 0) state.SkipWithError("the benchmark file should have nothing wrong");
-    benchmark::DoNotOptimize(out);
+    if (checkTheFile(*file, options) != 0) state.SkipWithError("the benchmark file should have nothing wrong");
+  }
+}
+
+// The checker against the core's read in pairs, the two runs of a pair one right after the other (which
+// goes first in turns), so that a busy spell of a shared machine slows both alike: the quartiles of the
+// pairs' ratios.
+std::array<double, 3> pairedRatios(const std::filesystem::path& file, const std::vector<std::string>& options,
+                                   int pairs) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](auto&& work) {
+    const Clock::time_point start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  std::vector<double> ratios;
+  for (int i = 0; i < pairs; ++i) {
+    double core = 0;
+    double checker = 0;
+    const auto read = [&] { core = seconds([&] { readTheFile(file); }); };
+    const auto check = [&] { checker = seconds([&] { checkTheFile(file, options); }); };
+    if (i % 2 == 0) {
+      read();
+      check();
+    } else {
+      check();
+      read();
+    }
+    ratios.push_back(checker / core);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  return {ratios[ratios.size() / 4], ratios[ratios.size() / 2], ratios[ratios.size() * 3 / 4]};
+}
+
+// The check and its advice without printing them, the advice's sections classified on the check's walk
+// or read again.
+void CheckAndAdvise(benchmark::State& state, const std::filesystem::path* file, bool onTheWalk) {
+  for (auto _ : state) {
+    const jactomat::IniDocument document = jactomat::IniDocument::parse(jactomat::readWholeFile(*file).bytes);
+    std::optional<jactomat::FragmentsOnTheWalk> walked;
+    if (onTheWalk) walked.emplace(document);
+    const jactomat::CheckResult result = jactomat::checkPhraseFile(document, {}, walked ? &*walked : nullptr);
+    std::size_t advice = 0;
+    jactomat::adviseOnJoints(
+        document, result.textCount, [&](const jactomat::Finding&) { ++advice; }, walked ? &*walked : nullptr);
+    benchmark::DoNotOptimize(advice);
   }
 }
 
@@ -97,6 +156,8 @@ void CheckerChecks(benchmark::State& state, const std::filesystem::path* file, s
 CHECKER_BENCHMARK("CoreReadsTheFile", CoreReads, file, &g_file);
 CHECKER_BENCHMARK("CheckerChecksTheFile", CheckerChecks, file, &g_file, {});
 CHECKER_BENCHMARK("CheckerWithoutAdvice", CheckerChecks, file, &g_file, {"--no-advice"});
+CHECKER_BENCHMARK("AdviceOnTheWalk", CheckAndAdvise, walked, &g_file, true);
+CHECKER_BENCHMARK("AdviceReadingAgain", CheckAndAdvise, again, &g_file, false);
 CHECKER_BENCHMARK("CoreReadsTheJointsFile", CoreReads, joints, &g_jointsFile);
 CHECKER_BENCHMARK("CheckerChecksTheJointsFile", CheckerChecks, joints, &g_jointsFile, {});
 
@@ -131,7 +192,7 @@ int main(int argc, char** argv) {
   g_jointsFile = folder / "joints.ini";
   writeJointsFile(g_jointsFile);
 
-  // The repetitions of the five benchmarks in random turns: on a shared machine a busy spell then slows
+  // The repetitions of the benchmarks in random turns: on a shared machine a busy spell then slows
   // all of them a little rather than one of them a lot.
   std::vector<char*> args(argv, argv + argc);
   std::string interleaving = "--benchmark_enable_random_interleaving=true";
@@ -163,8 +224,21 @@ int main(int argc, char** argv) {
   };
   char plain[64];
   std::snprintf(plain, sizeof plain, "%d x %d fragments", kSections, kFragments);
-  compare(plain, "CheckerChecksTheFile", "CoreReadsTheFile", true);
-  compare("the same without advice", "CheckerWithoutAdvice", "CoreReadsTheFile", true);
+  compare(plain, "CheckerChecksTheFile", "CoreReadsTheFile", false);
+  compare("the same without advice", "CheckerWithoutAdvice", "CoreReadsTheFile", false);
+  compare("with the sections of the advice classified on the check's walk", "AdviceOnTheWalk", "CoreReadsTheFile", false);
+  compare("with the sections of the advice read again", "AdviceReadingAgain", "CoreReadsTheFile", false);
   compare("every rule at every joint", "CheckerChecksTheJointsFile", "CoreReadsTheJointsFile", false);
+  if (median("CheckerChecksTheFile") != 0) {
+    for (const auto& [what, options] : std::vector<std::pair<const char*, std::vector<std::string>>>{
+             {plain, {}}, {"the same without advice", {"--no-advice"}}}) {
+      constexpr int kPairs = 300;
+      constexpr double kGoal = 5.0;
+      const std::array<double, 3> ratios = pairedRatios(g_file, options, kPairs);
+      met = met && ratios[1] <= kGoal;
+      std::printf("checking %s against the core's read, %d pairs of runs: ratio %.2fx (quartiles %.2fx to %.2fx; goal <= %.0fx): %s\n",
+                  what, kPairs, ratios[1], ratios[0], ratios[2], kGoal, ratios[1] <= kGoal ? "met" : "NOT MET");
+    }
+  }
   return met ? 0 : 1;
 }
