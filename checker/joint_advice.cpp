@@ -435,6 +435,12 @@ struct FragmentClass {
 
 // How the fragments of one section start, end, and what they hold inside.
 struct SectionClasses {
+  SectionClasses() = default;
+  SectionClasses(SectionClasses&&) = default;
+  SectionClasses& operator=(SectionClasses&&) = default;
+  SectionClasses(const SectionClasses&) = delete;
+  SectionClasses& operator=(const SectionClasses&) = delete;
+
   std::uint32_t number = 0;
   std::uint32_t fragments = 0;
   Needs needs;
@@ -444,12 +450,6 @@ struct SectionClasses {
   // maps' elements when the classes are moved, and the classes are never copied.
   std::pair<const StartKey, FragmentClass>* lastStart = nullptr;
   std::pair<const EndKey, FragmentClass>* lastEnd = nullptr;
-
-  SectionClasses() = default;
-  SectionClasses(SectionClasses&&) = default;
-  SectionClasses& operator=(SectionClasses&&) = default;
-  SectionClasses(const SectionClasses&) = delete;
-  SectionClasses& operator=(const SectionClasses&) = delete;
   FragmentClass nothing;               // empty, or blanks only
   FragmentClass spacedSignAfterBlank;  // ";", ":", "!", "?", "»" after an ordinary blank
   FragmentClass guillemetBeforeBlank;  // "«" before an ordinary blank
