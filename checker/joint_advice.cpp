@@ -68,15 +68,13 @@ class UsedSections {
   std::uint32_t count() const { return file_.sectionCount(); }
   // 0 when the section's part reads "erreur".
   std::uint32_t fragmentCount(std::uint32_t number) const { return file_.fragmentCount(number); }
-  // Each fragment of the section, in file order: its text as the window shows it, in code points, where
-  // its line stands in the file, which lineOf() tells as a line number (most fragments are never named by
-  // line), and whether it may hold signs set apart.
+  TextEncoding encoding() const { return file_.encoding(); }
+  // Each fragment of the section, in file order: the file's bytes of it that reach a text, and where its
+  // line stands in the file, which lineOf() tells as a line number (most fragments are never named by
+  // line).
   template <typename F>
   void forEachFragment(std::uint32_t number, F&& f) const {
-    std::u32string room;
-    file_.forEachFragment(number, [&](const IniDocument::Fragment& fragment) {
-      f(shownIn(room, fragment.text, file_.encoding()), fragment.start, maySetSignsApart(fragment.text));
-    });
+    file_.forEachFragment(number, [&](const IniDocument::Fragment& fragment) { f(fragment.text, fragment.start); });
   }
   std::uint32_t lineOf(std::uint32_t place) const { return file_.lineNumberOf(place); }
 
@@ -501,23 +499,26 @@ FragmentClass& classOf(std::map<Key, FragmentClass>& classes, std::pair<const Ke
   return last->second;
 }
 
-// Puts the fragment `text`, whose line starts at `place`, in its section's classes; what is inside it is
-// read when it `maySetSignsApart`.
-void classifyFragment(SectionClasses& classes, Text text, std::uint32_t place, bool maySetSignsApart) {
+// Puts the fragment of `bytes` in `encoding`, whose line starts at `place`, in its section's classes;
+// `room` holds its characters.
+void classifyFragment(SectionClasses& classes, std::u32string& room, std::string_view bytes, TextEncoding encoding,
+                      std::uint32_t place) {
+  const Text text = shownIn(room, bytes, encoding);
   const Text content = trimmed(text);
   classOf(classes.starts, classes.lastStart, startOf(text, content, classes.needs)).add(place, text);
   classOf(classes.ends, classes.lastEnd, endOf(text, content, classes.needs)).add(place, text);
   if (content.empty()) {
     classes.nothing.add(place, text);
-  } else if (maySetSignsApart) {
+  } else if (maySetSignsApart(bytes)) {
     classifyInside(content, place, classes);
   }
 }
 
 SectionClasses classify(const UsedSections& sections, std::uint32_t number, const Needs& needs) {
   SectionClasses classes = noFragmentYet(number, sections.fragmentCount(number), needs);
-  sections.forEachFragment(number, [&](Text text, std::uint32_t place, bool maySetSignsApart) {
-    classifyFragment(classes, text, place, maySetSignsApart);
+  std::u32string room;
+  sections.forEachFragment(number, [&](std::string_view bytes, std::uint32_t place) {
+    classifyFragment(classes, room, bytes, sections.encoding(), place);
   });
   return classes;
 }
@@ -1168,7 +1169,7 @@ class FragmentsOnTheWalk::Classes {
     if (stopped_ || (!(building_ && building_->number == section.number) && !begin(section))) return;
     const std::optional<std::uint64_t> n = key.fragmentNumber;
     if (!n || *n < 1 || *n > section.fragmentCount || key.countingStart != key.start) return;
-    classifyFragment(*building_, shownIn(room_, key.used, file_.encoding()), key.start, maySetSignsApart(key.used));
+    classifyFragment(*building_, room_, key.used, file_.encoding(), key.start);
   }
 
   void section(const IniDocument::Section& section) {
