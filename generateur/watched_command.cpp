@@ -54,7 +54,7 @@ class CommandWatch : public QObject {
     } while (waited < 0 && errno == EINTR);
     if (waited == 0) return;  // still running
     pid_ = 0;
-    CommandEnd end;
+    CommandEnd end;  // when the command was reaped elsewhere (-1), nothing is known of it: no failure
     if (waited > 0 && WIFSIGNALED(status)) {
       end.signal = WTERMSIG(status);
     } else if (waited > 0) {

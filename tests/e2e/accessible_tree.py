@@ -144,22 +144,17 @@ def main():
         names = [action.getName(i) for i in range(action.nActions)]
         action.doAction(names.index("Press") if "Press" in names else 0)
         return 0
-    if command == "text":
+    if command in ("text", "view"):
         box = find(application, pyatspi.ROLE_TEXT, name)
         if box is None:
             print(f"no text {name}", file=sys.stderr)
             return 1
         text = box.queryText()
-        print(text.getText(0, text.characterCount))
-        return 0
-    if command == "view":
-        box = find(application, pyatspi.ROLE_TEXT, name)
-        if box is None:
-            print(f"no text {name}", file=sys.stderr)
-            return 1
-        text = box.queryText()
+        if command == "text":
+            print(text.getText(0, text.characterCount))
+            return 0
         box_extents = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        x, y, _, height = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+        _, y, _, height = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
         shown = box_extents.y <= y and y + height <= box_extents.y + box_extents.height
         print(text.caretOffset, text.characterCount, 1 if shown else 0)
         return 0

@@ -66,19 +66,20 @@ for try in 1 2 3; do
   texts+=("$text")
 done
 
-# Undo and redo say the first words of what came back.
-heard=$(heard_after "xdotool key ctrl+z" "Annulé : ${texts[1]}") || fail "Ctrl+Z: Orca did not speak the text back"
-echo "Ctrl+Z: $heard"
-heard=$(heard_after "xdotool key ctrl+z" "Annulé : ${texts[0]}") || fail "Ctrl+Z again: Orca did not speak the text back"
-echo "Ctrl+Z again: $heard"
-heard=$(heard_after "xdotool key ctrl+z" "Annulé : $typed") || fail "Ctrl+Z a third time: Orca did not speak the typed text"
-echo "Ctrl+Z a third time: $heard"
-heard=$(heard_after "xdotool key ctrl+shift+z" "Rétabli : ${texts[0]}") || fail "Ctrl+Shift+Z: Orca did not speak the text back"
-echo "Ctrl+Shift+Z: $heard"
-heard=$(heard_after "xdotool key ctrl+y" "Rétabli : ${texts[1]}") || fail "Ctrl+Y: Orca did not speak the text back"
-echo "Ctrl+Y: $heard"
-heard=$(heard_after "xdotool key ctrl+y" "Rétabli : ${texts[2]}") || fail "Ctrl+Y again: Orca did not speak the text back"
-echo "Ctrl+Y again: $heard"
+# Undo and redo say the first words of what came back: keys | what Orca says.
+steps=(
+  "ctrl+z|Annulé : ${texts[1]}"
+  "ctrl+z|Annulé : ${texts[0]}"
+  "ctrl+z|Annulé : $typed"
+  "ctrl+shift+z|Rétabli : ${texts[0]}"
+  "ctrl+y|Rétabli : ${texts[1]}"
+  "ctrl+y|Rétabli : ${texts[2]}"
+)
+for step in "${steps[@]}"; do
+  IFS='|' read -r keys said <<<"$step"
+  heard=$(heard_after "xdotool key $keys" "$said") || fail "$keys: Orca did not say '$said'"
+  echo "$keys: $heard"
+done
 
 heard=$(heard_after click_copy "Texte copié et ajouté à jact.txt") || fail "copy: Orca did not speak the confirmation"
 echo "copy: $heard"
