@@ -78,7 +78,7 @@ expected=(
   "-rw-r--r-- ./usr/share/man/man6/jactomat-check.6.gz"
   "-rw-r--r-- ./usr/share/man/fr/man6/jactomat.6.gz" "-rw-r--r-- ./usr/share/man/fr/man6/jactomat-launcher.6.gz"
   "-rw-r--r-- ./usr/share/man/fr/man6/jactomat-check.6.gz"
-  "-rw-r--r-- ./usr/share/doc/jactomat/README.md" "-rw-r--r-- ./usr/share/doc/jactomat/README.fr.md"
+  "-rw-r--r-- ./usr/share/doc/jactomat/README.md" "-rw-r--r-- ./usr/share/doc/jactomat/README.fr.md.gz"
   "-rw-r--r-- ./usr/share/doc/jactomat/changelog.gz"
   "-rw-r--r-- ./usr/share/doc/jactomat/copyright"
 )
@@ -90,6 +90,9 @@ if awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' "$work/contents" | grep .; then fail "a
 if awk '$2 != "root/root"' "$work/contents" | grep .; then fail "a file is not owned by root"; fi
 dpkg-deb -x "$deb" "$work/unpacked"
 gzip -t "$work/unpacked/usr/share/doc/jactomat/changelog.gz" || fail "the changelog is not compressed"
+# The French README, over 4 KiB, is compressed as Debian's policy asks.
+cmp -s "$top/resources/README.users.fr.md" <(gzip -dc "$work/unpacked/usr/share/doc/jactomat/README.fr.md.gz") ||
+  fail "README.fr.md.gz is not the users' French README"
 cmp -s "$top/debian/copyright" "$work/unpacked/usr/share/doc/jactomat/copyright" || fail "the copyright file is not debian/copyright"
 
 # Both programs: stripped, no library search path, and hardened: position-independent, full RELRO
