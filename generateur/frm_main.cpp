@@ -6,7 +6,9 @@
 #include <QPalette>
 #include <QUrl>
 
+#include <cstdlib>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -57,15 +59,25 @@ void setFontFamily(QWidget* widget, const QString& family) {
   widget->setFont(font);
 }
 
+// HOME as the working directory would name it: with its links followed, when it can be.
+std::filesystem::path userHome() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || !std::filesystem::path(home).is_absolute()) return {};
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::canonical(home, error);
+  return error ? std::filesystem::path(home) : resolved;
+}
+
 }  // namespace
 
 WindowSetup WindowSetup::forUser() {
   return {std::filesystem::current_path(), millisecondsSinceMidnightUtc, openInUserBrowser,
-          [] { return QDate::currentDate().year(); }};
+          [] { return QDate::currentDate().year(); }, userHome()};
 }
 
 TfrmMain::TfrmMain(WindowSetup setup)
     : folder_(setup.folder),
+      home_(std::move(setup.home)),
       currentYear_(std::move(setup.currentYear)),
       phraseFile_(std::move(setup.folder)),
       generator_(phraseFile_, std::move(setup.clock)) {
@@ -168,6 +180,11 @@ void TfrmMain::bindEvents() {
   connect(btnQuitter, &QAbstractButton::clicked, this, handler(&TfrmMain::btnQuitterClick));
   // A screen reader's user following the page widget's link does what the visit button does.
   connect(GoWeb, &WebPageOpener::activated, this, handler(&TfrmMain::btnGoClick));
+  // An undo or a redo in the box is told by what it brought back.
+  connect(mmoJact, &PlainTextBox::historyStepTaken, this,
+          [this](HistoryStep step, bool taken, const QString& broughtBack) {
+            announcer_->announce(historyAnnouncement(step, taken, broughtBack, mmoJact->document()->isEmpty()));
+          });
 }
 
 void TfrmMain::btnGenerationClick() {
@@ -209,7 +226,8 @@ void TfrmMain::ecrireFichier(const QStringList& lines) {
 
 void TfrmMain::btnHelpClick() {
   setFontFamily(mmoJact, kCourierFamily);
-  mmoJact->replaceAllText(helpLines(QString::fromStdString(authorAddress())).join(u'\n') + u'\n', QTextCursor::End);
+  const QStringList lines = helpLines(QString::fromStdString(authorAddress()), folderAsShown(folder_, home_));
+  mmoJact->replaceAllText(lines.join(u'\n') + u'\n', QTextCursor::End);
   announcer_->announce(kHelpShownAnnouncement);
 }
 

@@ -29,8 +29,10 @@ struct WindowSetup {
   Clock clock;                       // seeds each text
   PageOpener openPage;               // the user's browser
   std::function<int()> currentYear;  // ends the rights notice in a new save file's banner
+  std::filesystem::path home;        // written "~" where the help names the folder (empty: none)
 
-  // The current working directory, the system clock, the user's browser and the local calendar.
+  // The current working directory, the system clock, the user's browser, the local calendar and the
+  // home folder that HOME names, its links followed.
   static WindowSetup forUser();
 };
 
@@ -81,8 +83,8 @@ class TfrmMain : public QWidget {
   // Appends `lines` to the save file of the window's folder, in Windows-1252 ("?" for what it cannot
   // hold); a failed save raises IoError and leaves the file as it was.
   void ecrireFichier(const QStringList& lines);
-  // Shows the help text in "Courier", the insertion point at its end (an edit that Ctrl+Z undoes), and
-  // tells screen readers so.
+  // Shows the help text in "Courier", its top in view and the insertion point at its end (an edit that
+  // Ctrl+Z undoes), and tells screen readers so.
   void btnHelpClick();
 
   // Consecutive sections of the phrase file, counted once when the window is created.
@@ -93,6 +95,7 @@ class TfrmMain : public QWidget {
   void bindEvents();
 
   std::filesystem::path folder_;
+  std::filesystem::path home_;
   std::function<int()> currentYear_;
   Announcer* announcer_ = nullptr;
   PhraseFile phraseFile_;

@@ -1,7 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help_text.h"
 
+#include <QFile>
+
+#include <string>
+
 namespace jactomat {
+namespace {
+
+// The path without the "/" that may end it ("/" itself stays).
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+QString printable(const std::string& bytes) {
+  QString text = QFile::decodeName(QByteArray::fromStdString(bytes));
+  for (QChar& c : text) {
+    const QChar::Category category = c.category();
+    if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+        category == QChar::Separator_Paragraph) {
+      c = QChar::ReplacementCharacter;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+QString folderAsShown(const std::filesystem::path& folder, const std::filesystem::path& home) {
+  const std::string shown = withoutTrailingSlashes(folder.lexically_normal().native());
+  const std::string homePath = withoutTrailingSlashes(home.lexically_normal().native());
+  if (home.is_absolute() && homePath != "/" && shown.starts_with(homePath)) {
+    // "/home/alice" is not under "/home/al".
+    const std::string rest = shown.substr(homePath.size());
+    if (rest.empty() || rest.front() == '/') return u'~' + printable(rest);
+  }
+  return printable(shown);
+}
 
 QString framedAddressLine(const QString& authorAddress) {
   const QString line = QStringLiteral("*        ") + authorAddress;
@@ -9,7 +45,7 @@ QString framedAddressLine(const QString& authorAddress) {
   return line + QStringLiteral(" *");
 }
 
-QStringList helpLines(const QString& authorAddress) {
+QStringList helpLines(const QString& authorAddress, const QString& programFolder) {
   return {
       QStringLiteral("********************************************"),
       QStringLiteral("*  Aide en Ligne du Jactoat Universel 1.0  *"),
@@ -22,7 +58,7 @@ QStringList helpLines(const QString& authorAddress) {
       QStringLiteral("---------------"),
       QStringLiteral("Les boutons ci-dessous permettent respectivement (de gauche à droite) :"),
       QStringLiteral("- de générer un Jact"),
-      QStringLiteral("- de sauvegarder ce Jact dans le fichier Jact.txt"),
+      QStringLiteral("- de sauvegarder ce Jact dans le fichier jact.txt"),
       QStringLiteral("- d'afficher cette aide"),
       QStringLiteral("- de visiter le site de l'auteur"),
       QStringLiteral("- de quitter ce programme"),
@@ -31,7 +67,7 @@ QStringList helpLines(const QString& authorAddress) {
       QStringLiteral("II - Comment créer mes propres Jacts ?"),
       QStringLiteral("--------------------------------------"),
       QStringLiteral("Le jactomat Universel vous permet de créer ou d'adapter vos propres jacts."),
-      QStringLiteral("Pour cela il vous suffit d'éditer le fichier Jactomat.ini (ou de le créer) et de le "
+      QStringLiteral("Pour cela il vous suffit d'éditer le fichier jactomat.ini (ou de le créer) et de le "
                      "renseigner de la manière suivante :"),
       QString(),
       QStringLiteral("- Créer autant de Sections que votre Jacts contiendra de parties, par exemple "),
@@ -60,7 +96,8 @@ QStringList helpLines(const QString& authorAddress) {
       QStringLiteral("       Le nombre de jacts peut être différent pour chaque section"),
       QString(),
       QStringLiteral(" - Lorsque vous avez fini de remplir chaque section, enregistrez le fichier "
-                     "Jactomat.ini  dans le même répertoire que Jactomat.exe"),
+                     "jactomat.ini  dans le dossier ") +
+          programFolder,
       QString(),
       QStringLiteral(" - Il ne vous reste plus qu'à générer vos propres jacts dans le jactomat"),
       QString(),

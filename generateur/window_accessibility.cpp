@@ -3,6 +3,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QStringList>
+
+#include <algorithm>
 
 #include "announcer.h"
 #include "frm_main.h"
@@ -42,6 +45,24 @@ QAccessibleInterface* controlInterface(const QString&, QObject* object) {
 QString newTextAnnouncement(const QString& text) {
   const QString words = text.trimmed();
   return words.isEmpty() ? QStringLiteral("Nouveau texte vide") : QStringLiteral("Nouveau texte : ") + words;
+}
+
+QString firstWords(const QString& text, int count) {
+  QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
+  words.removeIf([](const QString& word) {
+    return std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+  });
+  if (words.size() <= count) return words.join(u' ');
+  return words.first(count).join(u' ') + QStringLiteral(" …");
+}
+
+QString historyAnnouncement(HistoryStep step, bool taken, const QString& broughtBack, bool boxEmpty) {
+  const bool undo = step == HistoryStep::Undo;
+  if (!taken) return undo ? QStringLiteral("Rien à annuler") : QStringLiteral("Rien à rétablir");
+  const QString done = undo ? QStringLiteral("Annulé") : QStringLiteral("Rétabli");
+  const QString words = firstWords(broughtBack, 10);
+  if (!words.isEmpty()) return done + QStringLiteral(" : ") + words;
+  return boxEmpty ? done + QStringLiteral(" : zone de texte vide") : done;
 }
 
 void presentControlsToScreenReaders() {

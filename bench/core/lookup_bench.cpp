@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The phrase file spelled "Jactomat.ini", as the help writes it, in a folder of 100,000 entries: how many
+// The phrase file spelled "Jactomat.ini", as the Windows help wrote it, in a folder of 100,000 entries: how many
 // times one text of 100 sections lists the folder, and how long the text takes. The reader looks the name
 // up afresh at every part of the text; no goal: the figure tells what a very crowded folder costs.
 #include <fcntl.h>

@@ -31,8 +31,11 @@ class BenchWindow {
     std::string pattern = (std::filesystem::temp_directory_path() / "jactomat-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     folder_ = pattern;
-    window_ = new jactomat::TfrmMain(
-        {folder_, [] { return 0u; }, [](const QUrl&) { return true; }, [] { return 2026; }});
+    window_ = new jactomat::TfrmMain({folder_,
+                                      [] { return 0u; },
+                                      [](const QUrl&, QObject*, jactomat::LateFailure) { return true; },
+                                      [] { return 2026; },
+                                      {}});
     window_->show();
     QApplication::processEvents();
   }

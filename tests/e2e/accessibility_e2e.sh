@@ -3,7 +3,8 @@
 # The real program as a screen reader meets it, through the accessibility bus: a frame named by its
 # caption, five push buttons with French names that say what they do and the hints as descriptions,
 # a named text box, the page widget as a named link; then the buttons worked by their press action
-# alone, and the link's action opening the author's page in the user's browser.
+# alone (the help shown from its top), and the link's action opening the author's page in the user's
+# browser.
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 use_program "$1"
@@ -49,6 +50,10 @@ accessible_tree press jactomat "Afficher l'aide"
 help_shown() { box_text >"$work/box.txt" && grep -qxF '*  Aide en Ligne du Jactoat Universel 1.0  *' "$work/box.txt"; }
 for _ in $(seq 50); do help_shown && break; sleep 0.1; done
 help_shown || fail "press on help did not show the help"
+# The help shows its top, the caret after its last line.
+read -r caret characters top_shown <<<"$(accessible_tree view jactomat "Texte du Jactomat")"
+[ "$caret" -eq "$characters" ] && [ "$top_shown" -eq 1 ] ||
+  fail "after help the caret is at $caret of $characters characters, the first one shown: $top_shown"
 accessible_tree press jactomat "Page de l'auteur" || fail "no action on the page link"
 for _ in $(seq 100); do [ -s "$work/browsed" ] && break; sleep 0.1; done
 [ "$(cat "$work/browsed" 2>/dev/null)" = "http://$host/hello.html" ] ||

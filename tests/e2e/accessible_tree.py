@@ -12,6 +12,12 @@ Usage:
       button or a link.
   accessible_tree.py text APPLICATION NAME
       Prints the whole text of the text object named NAME.
+  accessible_tree.py view APPLICATION NAME
+      Prints, for the text object named NAME, the caret's offset, the number of characters, and 1
+      when its first character is shown inside it (else 0), separated by spaces.
+  accessible_tree.py text-events APPLICATION NAME COMMAND...
+      Runs COMMAND, then prints how many changes of text and of caret (object:text-changed,
+      object:text-caret-moved) the text object named NAME told until a second after it ended.
   accessible_tree.py menu APPLICATION COMMAND...
       Runs COMMAND (which should open a menu of the application and move to its first entry), then
       prints the entries of the menu that a screen reader is taken into, one a line: its name, a tab,
@@ -86,6 +92,28 @@ def menu_entries(application_name, command):
     return found
 
 
+def text_events(application_name, name, command):
+    """How many text and caret changes the text object `name` tells while `command` runs."""
+    count = 0
+
+    def on_event(event):
+        nonlocal count
+        source = event.source
+        try:
+            if (source is not None and source.getRole() == pyatspi.ROLE_TEXT and source.name == name
+                    and source.getApplication().name == application_name):
+                count += 1
+        except GLib.Error:
+            pass
+
+    for kind in ("object:text-changed", "object:text-caret-moved"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    GLib.timeout_add(200, lambda: subprocess.run(command, check=True) and False)
+    GLib.timeout_add(1500, lambda: pyatspi.Registry.stop() or False)
+    pyatspi.Registry.start()
+    return count
+
+
 def main():
     command, application_name = sys.argv[1], sys.argv[2]
     seconds = float(sys.argv[3]) if command == "dump" and len(sys.argv) > 3 else 10.0
@@ -96,6 +124,9 @@ def main():
     if command == "dump":
         for depth, node in walk(application):
             print("  " * depth + " | ".join([role_of(node), node.name or "", node.description or ""]))
+        return 0
+    if command == "text-events":
+        print(text_events(application_name, sys.argv[3], sys.argv[4:]))
         return 0
     if command == "menu":
         entries = menu_entries(application_name, sys.argv[3:])
@@ -113,13 +144,19 @@ def main():
         names = [action.getName(i) for i in range(action.nActions)]
         action.doAction(names.index("Press") if "Press" in names else 0)
         return 0
-    if command == "text":
+    if command in ("text", "view"):
         box = find(application, pyatspi.ROLE_TEXT, name)
         if box is None:
             print(f"no text {name}", file=sys.stderr)
             return 1
         text = box.queryText()
-        print(text.getText(0, text.characterCount))
+        if command == "text":
+            print(text.getText(0, text.characterCount))
+            return 0
+        box_extents = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        _, y, _, height = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+        shown = box_extents.y <= y and y + height <= box_extents.y + box_extents.height
+        print(text.caretOffset, text.characterCount, 1 if shown else 0)
         return 0
     print(__doc__, file=sys.stderr)
     return 2

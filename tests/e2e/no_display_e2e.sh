@@ -3,9 +3,11 @@
 # The real program started where no display can be reached: one French line of its own on standard
 # error, the last one, saying what is missing where that is known; exit status 1, nothing on standard
 # output, no abort. Then, with a platform that needs no display, Qt's messages from the start-up still
-# come out as usual.
+# come out as usual. --help and --version answer there all the same, on standard output, with status
+# 0 (or 1 and a line saying why when the answer cannot be written); other arguments are ignored.
 set -euo pipefail
 program=$(realpath "$1")
+version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -60,10 +62,34 @@ for row in "${cases[@]}"; do
   [ -z "$(find "$work" -name 'core*' -print -quit)" ] || fail "$name: left a core dump"
 done
 
+# --help and --version need no display; any other argument is ignored, as is an option after "--".
+no_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR "$program" "$@"; }
+status=0
+no_display --help >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "--help: status $status, standard error '$(cat "$work/err")'"
+head -n 1 "$work/out" | grep -qx 'Usage : jactomat \[--help | --version\]' || fail "--help printed: $(cat "$work/out")"
+grep -q '^  --version ' "$work/out" || fail "--help does not tell --version"
+status=0
+no_display fichier.ini --version -x >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "--version: status $status, standard error '$(cat "$work/err")'"
+[ "$(cat "$work/out")" = "jactomat (Jactomat Universel) $version" ] || fail "--version printed: $(cat "$work/out")"
+status=0
+no_display --help >/dev/full 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail "--help on a full disk: status $status"
+[ "$(cat "$work/err")" = "jactomat : écriture impossible sur la sortie : plus de place sur le disque" ] ||
+  fail "--help on a full disk said '$(cat "$work/err")'"
+for arguments in "-h" "--aide fichier.ini" "-- --help"; do
+  status=0
+  # shellcheck disable=SC2086 # the arguments' words
+  no_display $arguments >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq 1 ] && [ ! -s "$work/out" ] && grep -q '^jactomat : aucun affichage graphique' "$work/err" ||
+    fail "'$arguments' was not ignored: status $status, $(cat "$work/out" "$work/err")"
+done
+
 # A start that works: the messages Qt gives while the application object is made are passed on.
 status=0
 env QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.plugin=true' timeout 3 "$program" >/dev/null 2>"$work/err" || status=$?
 [ "$status" -eq 124 ] || fail "the program did not keep running on the offscreen platform (status $status): $(cat "$work/err")"
 grep -q '^qt.qpa.plugin: Successfully loaded Qt platform plugin "offscreen"' "$work/err" ||
   fail "Qt's messages from the start-up were not passed on: $(cat "$work/err")"
-echo "PASS: no display gives one French line and exit status 1; Qt's start-up messages still come out"
+echo "PASS: no display gives one French line and exit status 1; Qt's start-up messages still come out; --help and --version answer without a display"

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # No text lost to a click: the real program in French, a text typed in the box, then generate. Ctrl+Z
 # brings the typed text back, Ctrl+Shift+Z the generated text, as does Ctrl+Y; the box's context menu
-# offers "Annuler". Help is undone the same way, back to the generated text.
+# offers "Annuler". Help is undone the same way, back to the generated text. None of these edits is
+# told on the accessibility bus as a change of the box's text or caret (the window says them in words
+# instead), while typing is.
 set -euo pipefail
 source "$(dirname "$0")/x_session.sh"
 use_program "$1"
@@ -33,14 +35,26 @@ xdotool key Escape
 head -n 1 "$work/menu.txt" | awk -F '\t' '$1 == "Annuler" && $NF == "enabled" { found = 1 } END { exit !found }' ||
   fail "the box's menu begins with: $(head -n 1 "$work/menu.txt")"
 
-xdotool key ctrl+z
+# Runs the command given and fails when the box told changes of its text or caret meanwhile.
+quietly() {
+  local told
+  told=$(accessible_tree text-events jactomat "Texte du Jactomat" "$@") || fail "cannot listen to the box"
+  [ "$told" -eq 0 ] || fail "'$*' was told as $told changes of the box's text and caret"
+}
+
+quietly xdotool key ctrl+z
 box_holds "$typed" || fail "Ctrl+Z after generate gave '$(box_text)'"
-xdotool key ctrl+shift+z
+quietly xdotool key ctrl+shift+z
 box_holds "$generated" || fail "Ctrl+Shift+Z gave '$(box_text)'"
-xdotool key ctrl+z ctrl+y
+quietly xdotool key ctrl+z ctrl+y
 box_holds "$generated" || fail "Ctrl+Z then Ctrl+Y gave '$(box_text)'"
 
-click_and_wait_for_box click_help "help did not replace the text"
-xdotool key ctrl+z
+quietly xdotool mousemove --window "$window" 252 387 click 1
+for _ in $(seq 50); do grep -q 'Aide en Ligne' <<<"$(box_text)" && break; sleep 0.1; done
+grep -q 'Aide en Ligne' <<<"$(box_text)" || fail "help did not replace the text"
+quietly xdotool key ctrl+z
 box_holds "$generated" || fail "Ctrl+Z after help gave '$(box_text)'"
-echo "PASS: Ctrl+Z brings the typed text back after generate and the text after help; Ctrl+Shift+Z and Ctrl+Y redo; \"Annuler\" offered"
+quietly xdotool mousemove --window "$window" 76 388 click 1
+told=$(accessible_tree text-events jactomat "Texte du Jactomat" xdotool key End type " fin") || fail "cannot listen to the box"
+[ "$told" -gt 0 ] || fail "typing was not told on the accessibility bus"
+echo "PASS: Ctrl+Z brings the typed text back after generate and the text after help; Ctrl+Shift+Z and Ctrl+Y redo; \"Annuler\" offered; none of it told as text changes, typing is"

@@ -173,6 +173,7 @@ wait_for_program_end() {
 click_generate() { click_at 76 388; }
 click_copy() { click_at 164 388; }
 click_help() { click_at 252 387; }
+click_visit() { click_at 340 387; }
 click_quit() { click_at 428 388; }
 
 # The text box's inside, as the grey level of its pixels (1 is all white).

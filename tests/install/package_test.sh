@@ -76,7 +76,10 @@ expected=(
   "-rw-r--r-- ./usr/share/jactomat/jactomat.ini" "-rw-r--r-- ./usr/share/jactomat/grammar_server.py"
   "-rw-r--r-- ./usr/share/man/man6/jactomat.6.gz" "-rw-r--r-- ./usr/share/man/man6/jactomat-launcher.6.gz"
   "-rw-r--r-- ./usr/share/man/man6/jactomat-check.6.gz"
-  "-rw-r--r-- ./usr/share/doc/jactomat/README.md" "-rw-r--r-- ./usr/share/doc/jactomat/changelog.gz"
+  "-rw-r--r-- ./usr/share/man/fr/man6/jactomat.6.gz" "-rw-r--r-- ./usr/share/man/fr/man6/jactomat-launcher.6.gz"
+  "-rw-r--r-- ./usr/share/man/fr/man6/jactomat-check.6.gz"
+  "-rw-r--r-- ./usr/share/doc/jactomat/README.md" "-rw-r--r-- ./usr/share/doc/jactomat/README.fr.md.gz"
+  "-rw-r--r-- ./usr/share/doc/jactomat/changelog.gz"
   "-rw-r--r-- ./usr/share/doc/jactomat/copyright"
 )
 for size in 16 32 48 64 128 256; do expected+=("-rw-r--r-- ./usr/share/icons/hicolor/${size}x${size}/apps/$app.png"); done
@@ -87,6 +90,9 @@ if awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' "$work/contents" | grep .; then fail "a
 if awk '$2 != "root/root"' "$work/contents" | grep .; then fail "a file is not owned by root"; fi
 dpkg-deb -x "$deb" "$work/unpacked"
 gzip -t "$work/unpacked/usr/share/doc/jactomat/changelog.gz" || fail "the changelog is not compressed"
+# The French README, over 4 KiB, is compressed as Debian's policy asks.
+cmp -s "$top/resources/README.users.fr.md" <(gzip -dc "$work/unpacked/usr/share/doc/jactomat/README.fr.md.gz") ||
+  fail "README.fr.md.gz is not the users' French README"
 cmp -s "$top/debian/copyright" "$work/unpacked/usr/share/doc/jactomat/copyright" || fail "the copyright file is not debian/copyright"
 
 # Both programs: stripped, no library search path, and hardened: position-independent, full RELRO
@@ -129,9 +135,13 @@ dpkg --root="$root" --log=/dev/null -i "$deb" >"$work/dpkg.txt" 2>&1 || { cat "$
 
 "$root/usr/games/jactomat-check" --version | grep -qx "jactomat-check (Jactomat Universel) $version" || fail "the checker does not start"
 "$root/usr/games/jactomat-check" "$root/usr/share/jactomat/jactomat.ini" >/dev/null || fail "the checker finds fault with the sample"
-for page in jactomat jactomat-check; do
-  man -M "$root/usr/share/man" "$page" >/dev/null 2>&1 || fail "man $page does not show the installed page"
+for language in en fr; do
+  for page in jactomat jactomat-check; do
+    MANPATH="$root/usr/share/man" man -L "$language" "$page" 2>/dev/null | grep -q "^$([ "$language" = fr ] && echo NOM || echo NAME)" ||
+      fail "man -L $language $page does not show the installed page"
+  done
 done
+"$root/usr/games/jactomat" --version | grep -qx "jactomat (Jactomat Universel) $version" || fail "jactomat --version"
 
 # The installed menu entry's command, taken into the throw-away root, opens the window.
 /usr/bin/python3 "$here/desktop_command.py" "$root/usr/share/applications/$app.desktop" >"$work/command"

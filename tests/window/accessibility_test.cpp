@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include "generateur/announcer.h"
 #include "generateur/author_site.h"
+#include "generateur/window_accessibility.h"
 #include "test_support.h"
 
 using namespace Qt::StringLiterals;
@@ -157,6 +160,66 @@ TEST_F(AnnouncementTest, AnEmptyTextIsSaidToBeEmptyAndAFailedSaveOnlyByItsMessag
   EXPECT_EQ(boxesShownDuring([&] { click(window.btnCopier); }).size(), 1u);
   EXPECT_TRUE(announcements.take().isEmpty());
 }
+
+// Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y and the box's menu say what came back: its first words.
+TEST_F(AnnouncementTest, AnUndoOrARedoSaysTheFirstWordsOfWhatItBroughtBack) {
+  writePhraseFile("[Section 1]\r\np1=Chef,\r\n[Section 2]\r\np1=le rapport est pr\xEAt.\r\n");
+  TfrmMain& window = openWindow();
+  HeardAnnouncements announcements(window);
+  QPlainTextEdit* box = window.mmoJact;
+  const auto key = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(box, key, modifiers);
+    return announcements.take();
+  };
+
+  EXPECT_EQ(key(Qt::Key_Z, Qt::ControlModifier), QStringList{u"Rien à annuler"_s});
+  click(window.btnGeneration);
+  announcements.take();
+  EXPECT_EQ(key(Qt::Key_Z, Qt::ControlModifier), QStringList{u"Annulé : zone de texte vide"_s});
+  EXPECT_EQ(key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier),
+            QStringList{u"Rétabli : Chef, le rapport est prêt."_s});
+  EXPECT_EQ(key(Qt::Key_Y, Qt::ControlModifier), QStringList{u"Rien à rétablir"_s});
+
+  QTest::keyClicks(box, " Et la suite de mon brouillon, qui compte plus de dix mots en tout.");
+  announcements.take();
+  click(window.btnHelp);
+  announcements.take();
+  EXPECT_EQ(key(Qt::Key_Z, Qt::ControlModifier),
+            QStringList{u"Annulé : Chef, le rapport est prêt. Et la suite de mon …"_s});
+  EXPECT_EQ(key(Qt::Key_Y, Qt::ControlModifier),
+            QStringList{u"Rétabli : Aide en Ligne du Jactoat Universel 1.0 http://" JACTOMAT_AUTHOR_HOST
+                        u" I Commandes …"_s});
+
+  // The box's menu, as a screen reader's user opens it with the keyboard.
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, box->cursorRect().center(),
+                            box->viewport()->mapToGlobal(box->cursorRect().center()));
+  QApplication::sendEvent(box->viewport(), &menuKey);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+  auto* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"));
+  ASSERT_NE(undo, nullptr);
+  undo->trigger();
+  menu->close();
+  EXPECT_EQ(announcements.take(), QStringList{u"Annulé : Chef, le rapport est prêt. Et la suite de mon …"_s});
+  EXPECT_TRUE(box->toPlainText().startsWith(u" Chef"_s));
+}
+
+struct WordsCase {
+  QString text;
+  QString words;
+};
+
+class FirstWordsTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(FirstWordsTest, KeepsTenWordsOnOneLineLeavingOutSigns) { EXPECT_EQ(firstWords(GetParam().text, 10), GetParam().words); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, FirstWordsTest,
+    ::testing::Values(WordsCase{"", ""}, WordsCase{" \n\t ", ""}, WordsCase{" Chef, le rapport.", "Chef, le rapport."},
+                      WordsCase{"un deux\ntrois\n\nquatre", "un deux trois quatre"},
+                      WordsCase{"1 2 3 4 5 6 7 8 9 10", "1 2 3 4 5 6 7 8 9 10"},
+                      WordsCase{"1 2 3 4 5 6 7 8 9 10 11", u"1 2 3 4 5 6 7 8 9 10 …"_s},
+                      WordsCase{"*** * Aide *\n--- I - Oui, non ! « ah »", u"Aide I Oui, non ah"_s}));
 
 TEST_F(AnnouncementTest, WhatIsSaidChangesNothingTheWindowShows) {
   writePhraseFile("[Section 1]\r\np1=Chef,\r\n");

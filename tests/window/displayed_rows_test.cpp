@@ -89,7 +89,8 @@ TEST_F(DisplayedRowsTest, ALongGeneratedTextIsBrokenWhereTheBoxWrapsIt) {
 TEST_F(DisplayedRowsTest, TheHelpGivesItsFiftyFiveLinesTheWiderOnesOverSeveralRows) {
   TfrmMain& window = openWindow();
   click(window.btnHelp);
-  const QStringList lines = helpLines(QString::fromStdString(authorAddress()));
+  const QStringList lines =
+      helpLines(QString::fromStdString(authorAddress()), QString::fromStdString(folder_.string()));
   const QStringList rows = displayedRows(*window.mmoJact);
   EXPECT_GT(rows.size(), 55);
 

@@ -36,13 +36,14 @@ void WindowTest::writePhraseFile(const std::string& bytes, const std::string& na
   writeBytes(folder_ / name, bytes);
 }
 
-TfrmMain& WindowTest::openWindow() {
-  WindowSetup setup{folder_, [] { return kClock; },
-                    [this](const QUrl& page) {
+TfrmMain& WindowTest::openWindow(const std::filesystem::path& folder) {
+  WindowSetup setup{folder.empty() ? folder_ : folder, [] { return kClock; },
+                    [this](const QUrl& page, QObject*, LateFailure later) {
                       openedPages_.push_back(page);
+                      lateFailures_.push_back(std::move(later));
                       return !browserRefuses_;
                     },
-                    [] { return kYear; }};
+                    [] { return kYear; }, home_};
   window_ = std::make_unique<TfrmMain>(std::move(setup));
   window_->show();
   window_->activateWindow();

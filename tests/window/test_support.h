@@ -44,14 +44,18 @@ class WindowTest : public ::testing::Test {
   ~WindowTest() override;
 
   void writePhraseFile(const std::string& bytes, const std::string& name = "jactomat.ini");
-  // Creates the window over the folder, shows it and waits until it has the focus.
-  TfrmMain& openWindow();
+  // Creates the window over the folder (or over `folder` when given), shows it and waits until it has
+  // the focus.
+  TfrmMain& openWindow(const std::filesystem::path& folder = {});
   void click(QWidget* button);
 
   TempFolder temp_;
   const std::filesystem::path folder_ = temp_.path();
   std::vector<QUrl> openedPages_;
+  // For each page opened, what tells the window that the browser failed to open it after all.
+  std::vector<LateFailure> lateFailures_;
   bool browserRefuses_ = false;
+  std::filesystem::path home_;  // the window's home folder: none unless a test sets one
   std::unique_ptr<TfrmMain> window_;
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The visit button opens the author's page (a refusal is reported and the window stays usable); the
-// quit button and the title bar end the program at once.
+// The visit button opens the author's page (a refusal, at once or later, is reported and the window
+// stays usable); the quit button and the title bar end the program at once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -49,6 +49,26 @@ TEST_F(VisitTest, ARefusalIsReportedInAStopBoxAndTheWindowStaysUsable) {
   EXPECT_EQ(boxes[0].text, "Le navigateur n'a pas pu ouvrir la page " + QString::fromStdString(authorPage()) + ".");
 
   EXPECT_TRUE(window.isVisible());
+  click(window.btnGeneration);
+  EXPECT_EQ(window.mmoJact->toPlainText(), " Toujours là.");
+}
+
+TEST_F(VisitTest, AFailureFoundLaterIsReportedAsTheVisitsAndTheWindowStaysAsItWas) {
+  writePhraseFile("[Section 1]\r\np1=Toujours l\xE0.\r\n");
+  TfrmMain& window = openWindow();
+  EXPECT_TRUE(boxesShownDuring([&] { click(window.btnGo); }).empty()) << "the request was accepted";
+  QTest::keyClicks(window.mmoJact, "a garder");
+  ASSERT_EQ(lateFailures_.size(), 1u);
+
+  const auto boxes = boxesShownDuring([&] { lateFailures_[0]("xdg-open a échoué (code 4)"); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Jactomat Universel");
+  EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+  EXPECT_EQ(boxes[0].textFormat, Qt::PlainText);
+  EXPECT_EQ(boxes[0].text, "Le navigateur n'a pas pu ouvrir la page " + QString::fromStdString(authorPage()) +
+                               " : xdg-open a échoué (code 4)");
+  EXPECT_EQ(window.mmoJact->toPlainText(), "a garder");
   click(window.btnGeneration);
   EXPECT_EQ(window.mmoJact->toPlainText(), " Toujours là.");
 }
