@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 
 #include "io_error.h"
+#include "lock_holders.h"
 
 namespace jactomat::saving {
 namespace {
@@ -26,20 +28,38 @@ int lockWholeFile(SystemCalls& system, int fd, short type) {
   return system.lockRange(fd, F_OFD_SETLK, &range);
 }
 
-// Takes the save lock without waiting: false when another program holds either kind.
-bool tryLockSaveFile(SystemCalls& system, int fd) {
-  if (const int error = tryFlock(system, fd); error != 0) {
-    if (error == EWOULDBLOCK) return false;
-    fail(error);
-  }
+// Takes the flock without waiting: false when another program holds it.
+bool takeFlock(SystemCalls& system, int fd) {
+  const int error = tryFlock(system, fd);
+  if (error == EWOULDBLOCK) return false;
+  if (error != 0) fail(error);
+  return true;
+}
+
+// Takes the record lock without waiting: false when another program holds one over part of the file.
+bool takeRecordLock(SystemCalls& system, int fd) {
   for (;;) {
     if (lockWholeFile(system, fd, F_WRLCK) == 0) return true;
     const int error = errno;
     if (error == EINTR) continue;
-    system.flock(fd, LOCK_UN);
     if (error == EAGAIN || error == EACCES) return false;
     fail(error);
   }
+}
+
+// Whether the save may go on without the locks it could not take: each is held only by programs that
+// may not write the file.
+bool onlyNonWritersHold(SystemCalls& system, int fd, bool flocked, bool recordLocked) {
+  struct stat file {};
+  if (system.fstat(fd, &file) != 0) return false;
+  const std::span<const struct stat> files(&file, 1);
+  return (flocked || heldOnlyByNonWriters(system, LockFamily::Flock, file, files)) &&
+         (recordLocked || heldOnlyByNonWriters(system, LockFamily::Record, file, files));
+}
+
+bool hasOneName(SystemCalls& system, int fd) {
+  struct stat file {};
+  return system.fstat(fd, &file) == 0 && file.st_nlink == 1;
 }
 
 }  // namespace
@@ -111,8 +131,28 @@ int syncFolder(SystemCalls& system, const std::filesystem::path& folder) {
   return (error == EINVAL || error == EROFS) ? 0 : error;
 }
 
-void lockSaveFile(SystemCalls& system, int fd, Deadline deadline) {
-  while (!tryLockSaveFile(system, fd)) pauseBeforeRetry(system, deadline);
+void lockSaveFile(SystemCalls& system, int fd, Deadline deadline, bool folderLocked) {
+  for (;;) {
+    bool flocked = false;
+    bool recordLocked = false;
+    try {
+      flocked = takeFlock(system, fd);
+      recordLocked = takeRecordLock(system, fd);
+    } catch (...) {
+      if (flocked) system.flock(fd, LOCK_UN);
+      throw;
+    }
+    if (flocked && recordLocked) return;
+    // One lock keeps other saves of the file away: the one of each kind that it holds, or its folder's
+    // when every way to the file goes through that folder.
+    const bool keepsSavesAway = flocked || recordLocked || (folderLocked && hasOneName(system, fd));
+    if (keepsSavesAway && onlyNonWritersHold(system, fd, flocked, recordLocked)) return;
+    // Never holds one while waiting for the other, so that a program taking them the other way round is
+    // never kept waiting by the save either.
+    if (flocked) system.flock(fd, LOCK_UN);
+    if (recordLocked) lockWholeFile(system, fd, F_UNLCK);
+    pauseBeforeRetry(system, deadline);
+  }
 }
 
 int tryFlock(SystemCalls& system, int fd) {
@@ -122,11 +162,22 @@ int tryFlock(SystemCalls& system, int fd) {
   return 0;
 }
 
-FolderLock::FolderLock(SystemCalls& system, const std::filesystem::path& folder, Deadline deadline)
+FolderLock::FolderLock(SystemCalls& system, const std::filesystem::path& folder, Deadline deadline,
+                       const struct stat* file)
     : fd_(system, system.open(folderForSystem(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {
   if (!fd_.valid()) return;
   int error;
-  while ((error = tryFlock(system, fd_.get())) == EWOULDBLOCK) pauseBeforeRetry(system, deadline);
+  while ((error = tryFlock(system, fd_.get())) == EWOULDBLOCK) {
+    struct stat files[2] {};
+    if (system.fstat(fd_.get(), &files[0]) == 0) {
+      if (file != nullptr) files[1] = *file;
+      if (heldOnlyByNonWriters(system, LockFamily::Flock, files[0], std::span(files, file != nullptr ? 2 : 1))) {
+        error = EWOULDBLOCK;
+        break;
+      }
+    }
+    pauseBeforeRetry(system, deadline);
+  }
   if (error != 0) fd_.close();
 }
 
