@@ -47,14 +47,10 @@ bool takeRecordLock(SystemCalls& system, int fd) {
   }
 }
 
-// Whether the save may go on without the locks it could not take: each is held only by programs that
-// may not write the file.
-bool onlyNonWritersHold(SystemCalls& system, int fd, bool flocked, bool recordLocked) {
+// Whether every lock of `family` on the open file `fd` is held by programs that may not write it.
+bool onlyNonWritersHold(SystemCalls& system, int fd, LockFamily family) {
   struct stat file {};
-  if (system.fstat(fd, &file) != 0) return false;
-  const std::span<const struct stat> files(&file, 1);
-  return (flocked || heldOnlyByNonWriters(system, LockFamily::Flock, file, files)) &&
-         (recordLocked || heldOnlyByNonWriters(system, LockFamily::Record, file, files));
+  return system.fstat(fd, &file) == 0 && heldOnlyByNonWriters(system, family, file, std::span(&file, 1));
 }
 
 bool hasOneName(SystemCalls& system, int fd) {
@@ -132,26 +128,26 @@ int syncFolder(SystemCalls& system, const std::filesystem::path& folder) {
 }
 
 void lockSaveFile(SystemCalls& system, int fd, Deadline deadline, bool folderLocked) {
-  for (;;) {
-    bool flocked = false;
+  for (;; pauseBeforeRetry(system, deadline)) {
+    const bool flocked = takeFlock(system, fd);
+    // A writer's flock: the record lock is not even tried, so that two saves never each hold one kind.
+    if (!flocked && !onlyNonWritersHold(system, fd, LockFamily::Flock)) continue;
     bool recordLocked = false;
     try {
-      flocked = takeFlock(system, fd);
       recordLocked = takeRecordLock(system, fd);
     } catch (...) {
       if (flocked) system.flock(fd, LOCK_UN);
       throw;
     }
-    if (flocked && recordLocked) return;
-    // One lock keeps other saves of the file away: the one of each kind that it holds, or its folder's
-    // when every way to the file goes through that folder.
-    const bool keepsSavesAway = flocked || recordLocked || (folderLocked && hasOneName(system, fd));
-    if (keepsSavesAway && onlyNonWritersHold(system, fd, flocked, recordLocked)) return;
+    // Other saves of the file wait for the lock of either kind that this one holds, or for its folder's
+    // lock when every way to the file goes through that folder.
+    if (recordLocked) return;
+    if ((flocked || (folderLocked && hasOneName(system, fd))) && onlyNonWritersHold(system, fd, LockFamily::Record)) {
+      return;
+    }
     // Never holds one while waiting for the other, so that a program taking them the other way round is
     // never kept waiting by the save either.
     if (flocked) system.flock(fd, LOCK_UN);
-    if (recordLocked) lockWholeFile(system, fd, F_UNLCK);
-    pauseBeforeRetry(system, deadline);
   }
 }
 
