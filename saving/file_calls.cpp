@@ -162,15 +162,14 @@ FolderLock::FolderLock(SystemCalls& system, const std::filesystem::path& folder,
                        const struct stat* file)
     : fd_(system, system.open(folderForSystem(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {
   if (!fd_.valid()) return;
+  // The folder, and the save file when there is one: a program that may write either may be a save.
+  struct stat files[2] {};
+  if (file != nullptr) files[1] = *file;
+  const std::span<const struct stat> asked(files, file != nullptr ? 2 : 1);
   int error;
   while ((error = tryFlock(system, fd_.get())) == EWOULDBLOCK) {
-    struct stat files[2] {};
-    if (system.fstat(fd_.get(), &files[0]) == 0) {
-      if (file != nullptr) files[1] = *file;
-      if (heldOnlyByNonWriters(system, LockFamily::Flock, files[0], std::span(files, file != nullptr ? 2 : 1))) {
-        error = EWOULDBLOCK;
-        break;
-      }
+    if (system.fstat(fd_.get(), &files[0]) == 0 && heldOnlyByNonWriters(system, LockFamily::Flock, files[0], asked)) {
+      break;
     }
     pauseBeforeRetry(system, deadline);
   }

@@ -138,7 +138,7 @@ Mended mend(SystemCalls& system, const std::vector<FoundRecord>& records, const 
     // A record under another path's name that does not mend the file is about another file (rule 5).
     const bool ours = record.atThisFilesPlace;
     if (!record.readable) {
-      mended.onANewLine = mended.onANewLine || (ours && size > 0 && size % 4096 == 0);
+      mended.onANewLine = mended.onANewLine || (ours && mayEndWhereACrashCut(size));
       if (ours) mended.undecided.push_back(&record);
       continue;
     }

@@ -329,6 +329,8 @@ Mend decideMend(const JournalEntry& entry, std::uint64_t size, const ReadFileByt
   return creation ? Mend::RemoveFile : Mend::CutBack;
 }
 
+bool mayEndWhereACrashCut(std::uint64_t size) { return size > 0 && size % kPageSize == 0; }
+
 RecordPlaces recordPlacesFor(const std::filesystem::path& file, const std::filesystem::path& stateFolder) {
   RecordPlaces places;
   places.besideFile = file.parent_path() / ("." + file.filename().string() + ".journal");

@@ -118,6 +118,10 @@ using ReadFileBytes = std::function<std::optional<std::string>(std::uint64_t off
 // that the record describes.
 Mend decideMend(const JournalEntry& entry, std::uint64_t size, const ReadFileBytes& read);
 
+// Whether a save cut off by a crash may have left a file of `size` bytes: a length past 0 on a 4 KiB
+// boundary (rule 8).
+bool mayEndWhereACrashCut(std::uint64_t size);
+
 // Where the records of one save file may lie (rule 5).
 struct RecordPlaces {
   std::filesystem::path besideFile;
