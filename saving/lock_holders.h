@@ -3,7 +3,7 @@
 // Who holds a lock that a save finds taken, from the system's table of locks (/proc/locks) and the
 // holders' credentials (/proc/<pid>/status): a save waits only for a lock that a program that may write
 // the save file may be holding, so that a user who may only read the file or its folder can neither
-// delay a save nor make it fail.
+// delay a save nor make it fail with the locks that the table tells are theirs.
 #include <sys/stat.h>
 
 #include <span>
