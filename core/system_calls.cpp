@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "system_calls.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -51,6 +54,25 @@ dirent* SystemCalls::readdir(DIR* folder) { return ::readdir(folder); }
 int SystemCalls::closedir(DIR* folder) { return ::closedir(folder); }
 
 uid_t SystemCalls::geteuid() { return ::geteuid(); }
+
+std::vector<gid_t> SystemCalls::groupsOf(uid_t user) {
+  std::vector<char> room(16384);
+  passwd entry {};
+  passwd* found = nullptr;
+  while (::getpwuid_r(user, &entry, room.data(), room.size(), &found) == ERANGE && room.size() < (1u << 20)) {
+    room.resize(room.size() * 2);
+  }
+  if (found == nullptr) return {};
+  std::vector<gid_t> groups(64);
+  int count = static_cast<int>(groups.size());
+  while (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+    groups.resize(std::max(static_cast<std::size_t>(count), groups.size() * 2));
+    count = static_cast<int>(groups.size());
+  }
+  groups.resize(static_cast<std::size_t>(count));
+  return groups;
+}
+
 SystemCalls::Clock::time_point SystemCalls::now() { return Clock::now(); }
 void SystemCalls::sleepFor(Clock::duration duration) { std::this_thread::sleep_for(duration); }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the program asks of the system to read the phrase file and write the save file: file and
-// folder calls, the clock and the waits, the user it runs as, and random numbers. Gathered behind one
+// folder calls, the clock and the waits, the user it runs as and the groups of a user, and random numbers. Gathered behind one
 // object so that tests can make any one call fail, or fix the time. The program uses realSystemCalls().
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jactomat {
 
@@ -54,6 +55,9 @@ class SystemCalls {
   virtual int closedir(DIR* folder);
 
   virtual uid_t geteuid();
+  // The groups of `user` as the system's user database lists them, its own group first: empty when the
+  // database has no such user.
+  virtual std::vector<gid_t> groupsOf(uid_t user);
   virtual Clock::time_point now();
   virtual void sleepFor(Clock::duration duration);
   virtual std::uint64_t randomNumber();

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 
 #include "io_error.h"
+#include "lock_holders.h"
 
 namespace jactomat::saving {
 namespace {
@@ -26,20 +28,34 @@ int lockWholeFile(SystemCalls& system, int fd, short type) {
   return system.lockRange(fd, F_OFD_SETLK, &range);
 }
 
-// Takes the save lock without waiting: false when another program holds either kind.
-bool tryLockSaveFile(SystemCalls& system, int fd) {
-  if (const int error = tryFlock(system, fd); error != 0) {
-    if (error == EWOULDBLOCK) return false;
-    fail(error);
-  }
+// Takes the flock without waiting: false when another program holds it.
+bool takeFlock(SystemCalls& system, int fd) {
+  const int error = tryFlock(system, fd);
+  if (error == EWOULDBLOCK) return false;
+  if (error != 0) fail(error);
+  return true;
+}
+
+// Takes the record lock without waiting: false when another program holds one over part of the file.
+bool takeRecordLock(SystemCalls& system, int fd) {
   for (;;) {
     if (lockWholeFile(system, fd, F_WRLCK) == 0) return true;
     const int error = errno;
     if (error == EINTR) continue;
-    system.flock(fd, LOCK_UN);
     if (error == EAGAIN || error == EACCES) return false;
     fail(error);
   }
+}
+
+// Whether every lock of `family` on the open file `fd` is held by programs that may not write it.
+bool onlyNonWritersHold(SystemCalls& system, int fd, LockFamily family) {
+  struct stat file {};
+  return system.fstat(fd, &file) == 0 && heldOnlyByNonWriters(system, family, file, std::span(&file, 1));
+}
+
+bool hasOneName(SystemCalls& system, int fd) {
+  struct stat file {};
+  return system.fstat(fd, &file) == 0 && file.st_nlink == 1;
 }
 
 }  // namespace
@@ -111,8 +127,28 @@ int syncFolder(SystemCalls& system, const std::filesystem::path& folder) {
   return (error == EINVAL || error == EROFS) ? 0 : error;
 }
 
-void lockSaveFile(SystemCalls& system, int fd, Deadline deadline) {
-  while (!tryLockSaveFile(system, fd)) pauseBeforeRetry(system, deadline);
+void lockSaveFile(SystemCalls& system, int fd, Deadline deadline, bool folderLocked) {
+  for (;; pauseBeforeRetry(system, deadline)) {
+    const bool flocked = takeFlock(system, fd);
+    // A writer's flock: the record lock is not even tried, so that two saves never each hold one kind.
+    if (!flocked && !onlyNonWritersHold(system, fd, LockFamily::Flock)) continue;
+    bool recordLocked = false;
+    try {
+      recordLocked = takeRecordLock(system, fd);
+    } catch (...) {
+      if (flocked) system.flock(fd, LOCK_UN);
+      throw;
+    }
+    // Other saves of the file wait for the lock of either kind that this one holds, or for its folder's
+    // lock when every way to the file goes through that folder.
+    if (recordLocked) return;
+    if ((flocked || (folderLocked && hasOneName(system, fd))) && onlyNonWritersHold(system, fd, LockFamily::Record)) {
+      return;
+    }
+    // Never holds one while waiting for the other, so that a program taking them the other way round is
+    // never kept waiting by the save either.
+    if (flocked) system.flock(fd, LOCK_UN);
+  }
 }
 
 int tryFlock(SystemCalls& system, int fd) {
@@ -122,11 +158,21 @@ int tryFlock(SystemCalls& system, int fd) {
   return 0;
 }
 
-FolderLock::FolderLock(SystemCalls& system, const std::filesystem::path& folder, Deadline deadline)
+FolderLock::FolderLock(SystemCalls& system, const std::filesystem::path& folder, Deadline deadline,
+                       const struct stat* file)
     : fd_(system, system.open(folderForSystem(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {
   if (!fd_.valid()) return;
+  // The folder, and the save file when there is one: a program that may write either may be a save.
+  struct stat files[2] {};
+  if (file != nullptr) files[1] = *file;
+  const std::span<const struct stat> asked(files, file != nullptr ? 2 : 1);
   int error;
-  while ((error = tryFlock(system, fd_.get())) == EWOULDBLOCK) pauseBeforeRetry(system, deadline);
+  while ((error = tryFlock(system, fd_.get())) == EWOULDBLOCK) {
+    if (system.fstat(fd_.get(), &files[0]) == 0 && heldOnlyByNonWriters(system, LockFamily::Flock, files[0], asked)) {
+      break;
+    }
+    pauseBeforeRetry(system, deadline);
+  }
   if (error != 0) fd_.close();
 }
 

@@ -57,10 +57,14 @@ int cutBack(SystemCalls& system, int fd, off_t length);
 // folders, leaves it to the system.
 int syncFolder(SystemCalls& system, const std::filesystem::path& folder);
 
-// Takes the save lock of the open file `fd`, waiting for another program until `deadline`, then fails
-// with code 32: both an advisory flock and a record lock over the whole file (fcntl), so that programs
-// using either kind see the save, and the save sees them.
-void lockSaveFile(SystemCalls& system, int fd, Deadline deadline);
+// Takes the save locks of the open file `fd`: an advisory flock and a record lock over the whole file
+// (fcntl), so that programs using either kind see the save, and the save sees them. A lock that a program
+// that may write the file may be holding is waited for until `deadline`, then the save fails with code
+// 32. A lock held only by programs that may not write the file (lock_holders.h) is not waited for: the
+// save goes on without it, as long as it holds the other one, or holds its folder's lock
+// (`folderLocked`) while the file has no other name; other saves of the file then wait for the lock it
+// holds.
+void lockSaveFile(SystemCalls& system, int fd, Deadline deadline, bool folderLocked);
 
 // Tries the flock of a file, without waiting: 0, or the system's error number (EWOULDBLOCK when another
 // holds it).
@@ -68,12 +72,16 @@ int tryFlock(SystemCalls& system, int fd);
 
 // The lock of the folder that holds the save file, the first lock a save takes (save_journal.h, rule 1),
 // waited for until `deadline`. Where the folder cannot be opened or locked (no right to read it, a network
-// file system), the save goes on without it.
+// file system), or only programs that may write neither the folder nor the save file `file` (when there
+// is one) hold its lock, the save goes on without it.
 class FolderLock {
  public:
-  FolderLock(SystemCalls& system, const std::filesystem::path& folder, Deadline deadline);
+  FolderLock(SystemCalls& system, const std::filesystem::path& folder, Deadline deadline,
+             const struct stat* file = nullptr);
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const { return fd_.valid(); }
 
  private:
   FileDescriptor fd_;

@@ -75,16 +75,18 @@ Naming giveName(SystemCalls& system, const std::filesystem::path& hidden, const 
 // record of the creation is on the disk before the file exists: a save cut off before the end leaves
 // one, from which the next save removes the file (save_journal.h, rule 7).
 bool createInPlace(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
-                   std::string_view data, const RecordPlaces& places, Deadline deadline) {
-  PlacedRecord record = placeRecord(system, places, journalEntryFor(JournalEntry::Kind::Create, data, 0, {}));
-  FileDescriptor fd(system,
-                    system.open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+                   std::string_view data, const RecordPlaces& places, Deadline deadline, bool folderLocked) {
+  constexpr mode_t kNewFileMode = 0666;
+  PlacedRecord record =
+      placeRecord(system, places, journalEntryFor(JournalEntry::Kind::Create, data, 0, {}), kNewFileMode);
+  FileDescriptor fd(
+      system, system.open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, kNewFileMode));
   if (!fd.valid()) {
     if (errno == EEXIST) return false;
     fail(errno);
   }
   try {
-    lockSaveFile(system, fd.get(), deadline);
+    lockSaveFile(system, fd.get(), deadline, folderLocked);
     int error = writeAll(system, fd.get(), data);
     if (error == 0) error = syncFile(system, fd.get());
     if (error == 0) error = syncFolder(system, folder);
@@ -113,7 +115,7 @@ void removeIfLeftover(SystemCalls& system, const std::filesystem::path& hidden) 
 }  // namespace
 
 bool createSaveFile(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
-                    std::string_view data, const RecordPlaces& places, Deadline deadline) {
+                    std::string_view data, const RecordPlaces& places, Deadline deadline, bool folderLocked) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::filesystem::path hidden;
     FileDescriptor fd(system, openHiddenFile(system, folder, hidden));
@@ -138,7 +140,7 @@ bool createSaveFile(SystemCalls& system, const std::filesystem::path& folder, co
         return false;
       case Naming::Unsupported:
         fd.close();
-        return createInPlace(system, folder, file, data, places, deadline);
+        return createInPlace(system, folder, file, data, places, deadline, folderLocked);
     }
   }
   fail(EEXIST);

@@ -12,14 +12,15 @@
 namespace jactomat::saving {
 
 // Creates `file` in `folder` holding `data`, unless a file of that name appears first: false then, and
-// nothing is written. The caller holds the folder's lock (save_journal.h, rule 1). The content is written
+// nothing is written. The caller has taken the folder's lock (save_journal.h, rule 1). The content is written
 // and synced under a hidden name, ".jact.txt." followed by a hex digit (or 16 when all eight of those are
 // taken), then given its name in one step that fails when the name is taken: a hard link, or where the
 // file system has none (FAT, exFAT), a rename that does not replace. Where it has neither, the file is
 // made in place after a record of the creation is put at `places`, so that the next save removes a file
-// cut off before its end and makes it anew. Waits for other programs' locks until `deadline` at most.
+// cut off before its end and makes it anew. Waits for other programs' locks until `deadline` at most;
+// `folderLocked`: the caller holds the folder's lock (it may have gone on without it, file_calls.h).
 bool createSaveFile(SystemCalls& system, const std::filesystem::path& folder, const std::filesystem::path& file,
-                    std::string_view data, const RecordPlaces& places, Deadline deadline);
+                    std::string_view data, const RecordPlaces& places, Deadline deadline, bool folderLocked);
 
 // Removes the hidden files that saves cut off while they made jact.txt left in `folder`, and only those:
 // a save that is still writing one holds it locked from the moment it is made, and a file that a

@@ -9,6 +9,7 @@
 
 #include "core/file_lookup.h"
 #include "core/text_encoding.h"
+#include "file_access.h"
 #include "file_calls.h"
 #include "io_error.h"
 #include "new_save_file.h"
@@ -63,8 +64,8 @@ std::filesystem::path resolvedPath(SystemCalls& system, const std::filesystem::p
 }
 
 // Reads the save file through a descriptor of its own (the save's is for writing only), opened at the
-// first read and checked to be the same file as the save's. Failures raise IoError (save_journal.h,
-// rule 9), but for lastBytes() of a file this user may not read.
+// first read and checked to be the same file as the save's. Bytes that this user may not read are none
+// (save_journal.h, rule 7); a read that fails raises IoError (rule 9).
 class SaveFileReader {
  public:
   SaveFileReader(SystemCalls& system, std::filesystem::path file, int saveFd)
@@ -72,7 +73,6 @@ class SaveFileReader {
 
   std::optional<std::string> read(std::uint64_t offset, std::size_t length) {
     if (!fd_) open();
-    if (openError_ != 0) fail(openError_);
     if (!fd_->valid()) return std::nullopt;
     std::string bytes(length, '\0');
     std::size_t done = 0;
@@ -81,17 +81,16 @@ class SaveFileReader {
           system_.pread(fd_->get(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) fail(errno);
-      if (n == 0) return std::nullopt;
+      if (n == 0) break;
       done += static_cast<std::size_t>(n);
     }
+    bytes.resize(done);
     return bytes;
   }
 
   // The file's last bytes before `length`, for a record (save_journal.h, rule 4). Empty for a file this
   // user may not read: it cannot be mended then, and its record never matches.
   std::string lastBytes(std::uint64_t length) {
-    if (!fd_) open();
-    if (openError_ == EACCES || openError_ == EPERM) return {};
     const std::size_t last = lastBytesLength(length);
     return read(length - last, last).value_or(std::string());
   }
@@ -99,10 +98,16 @@ class SaveFileReader {
  private:
   void open() {
     FileDescriptor fd(system_, system_.open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
-    if (!fd.valid()) openError_ = errno;
+    const int error = errno;
     struct stat read {};
     struct stat saved {};
-    if (fd.valid() && (system_.fstat(fd.get(), &read) != 0 || system_.fstat(saveFd_, &saved) != 0)) fail(errno);
+    if (system_.fstat(saveFd_, &saved) != 0 || (fd.valid() && system_.fstat(fd.get(), &read) != 0)) fail(errno);
+    // A file whose mode keeps this user from reading it has no bytes to read; any other refusal is a
+    // read that fails.
+    if (!fd.valid() && ((error != EACCES && error != EPERM) ||
+                        mayRead(saved, system_.geteuid(), system_.groupsOf(system_.geteuid())))) {
+      fail(error);
+    }
     fd_.emplace(system_, fd.valid() && isSameFile(read, saved) ? fd.release() : -1);
   }
 
@@ -110,59 +115,100 @@ class SaveFileReader {
   std::filesystem::path file_;
   int saveFd_;
   std::optional<FileDescriptor> fd_;
-  int openError_ = 0;
 };
 
-enum class Outcome { Done, FileRemoved };
+// What a mend did, and what becomes of the records it found.
+struct Mended {
+  bool fileRemoved = false;
+  bool onANewLine = false;                    // the file may end inside a row cut off (save_journal.h, rule 7)
+  std::vector<const FoundRecord*> spent;      // removed once the save is done
+  std::vector<const FoundRecord*> undecided;  // could not be told: spent once a text follows the file's end
+};
 
 // Mends the open, locked save file `fd` as the records found say. Raises IoError when it cannot, and the
 // records stay for the next save (save_journal.h, rule 9).
-Outcome mend(SystemCalls& system, const std::vector<FoundRecord>& records, const std::filesystem::path& file, int fd,
-             SaveFileReader& reader) {
+Mended mend(SystemCalls& system, const std::vector<FoundRecord>& records, const std::filesystem::path& file, int fd,
+            SaveFileReader& reader) {
+  Mended mended;
+  const auto read = [&reader](std::uint64_t offset, std::size_t length) { return reader.read(offset, length); };
   for (const FoundRecord& record : records) {
-    if (!record.entry) continue;
     struct stat status {};
     if (system.fstat(fd, &status) != 0) fail(errno);
-    const auto read = [&reader](std::uint64_t offset, std::size_t length) { return reader.read(offset, length); };
-    switch (decideMend(*record.entry, static_cast<std::uint64_t>(status.st_size), read)) {
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    // A record under another path's name that does not mend the file is about another file (rule 5).
+    const bool ours = record.atThisFilesPlace;
+    if (!record.readable) {
+      mended.onANewLine = mended.onANewLine || (ours && mayEndWhereACrashCut(size));
+      if (ours) mended.undecided.push_back(&record);
+      continue;
+    }
+    if (!record.entry) {
+      if (ours) mended.spent.push_back(&record);
+      continue;
+    }
+    switch (decideMend(*record.entry, size, read)) {
       case Mend::Keep:
+        if (ours) mended.spent.push_back(&record);
+        break;
+      case Mend::CannotTell:
+        if (ours) {
+          mended.onANewLine = true;
+          mended.undecided.push_back(&record);
+        }
         break;
       case Mend::CutBack:
         if (const int error = cutBack(system, fd, static_cast<off_t>(record.entry->formerLength)); error != 0) {
           fail(error);
         }
+        mended.spent.push_back(&record);
         break;
       case Mend::RemoveFile: {
         int error = removeIfStillNamedBy(system, fd, file);
         if (error == 0) error = syncFolder(system, file.parent_path());
         if (error != 0) fail(error);
-        return Outcome::FileRemoved;
+        // For a file made anew, whatever the records of its places said is over.
+        mended = Mended{};
+        mended.fileRemoved = true;
+        for (const FoundRecord& other : records) {
+          if (other.atThisFilesPlace || &other == &record) mended.spent.push_back(&other);
+        }
+        return mended;
       }
     }
   }
-  return Outcome::Done;
+  return mended;
 }
+
+enum class Outcome { Done, FileRemoved };
 
 // The part of a save that runs under its locks (save_journal.h, rule 1): mend what a save cut off left,
 // then append `text` to the open file `fd`, which is `file` with every link followed.
 Outcome appendLocked(SystemCalls& system, const RecordPlaces& places, const std::filesystem::path& file, int fd,
                      std::string_view text) {
-  const std::vector<FoundRecord> found = findRecords(system, places);
+  struct stat opened {};
+  if (system.fstat(fd, &opened) != 0) fail(errno);
+  const std::vector<FoundRecord> found = findRecords(system, places, opened);
   SaveFileReader reader(system, file, fd);
-  const Outcome mended = mend(system, found, file, fd, reader);
-  if (mended == Outcome::FileRemoved || text.empty()) {
-    for (const FoundRecord& spent : found) removeRecord(system, spent);
-    return mended;
+  const Mended mended = mend(system, found, file, fd, reader);
+  if (mended.fileRemoved || text.empty()) {
+    for (const FoundRecord* spent : mended.spent) removeRecord(system, *spent);
+    return mended.fileRemoved ? Outcome::FileRemoved : Outcome::Done;
   }
+  std::string data;
+  if (mended.onANewLine) data = kLineEnd;
+  data += text;
   struct stat before {};
   if (system.fstat(fd, &before) != 0) fail(errno);
   const auto length = static_cast<std::uint64_t>(before.st_size);
-  PlacedRecord record =
-      placeRecord(system, places, journalEntryFor(JournalEntry::Kind::Append, text, length, reader.lastBytes(length)));
-  for (const FoundRecord& spent : found) {
-    if (spent.path != record.path()) removeRecord(system, spent);
+  PlacedRecord record = placeRecord(
+      system, places, journalEntryFor(JournalEntry::Kind::Append, data, length, reader.lastBytes(length)),
+      before.st_mode);
+  for (const auto* records : {&mended.spent, &mended.undecided}) {
+    for (const FoundRecord* spent : *records) {
+      if (spent->path != record.path()) removeRecord(system, *spent);
+    }
   }
-  int error = writeAll(system, fd, text);
+  int error = writeAll(system, fd, data);
   if (error == 0) error = syncFile(system, fd);
   if (error != 0) {
     // Should the cut fail too, the error that stopped the save is still the one to report, and the
@@ -185,7 +231,7 @@ bool createLocked(SystemCalls& system, const std::filesystem::path& folder, std:
   dropRecords(system, places);
   std::string whole(banner);
   whole += text;
-  return createSaveFile(system, folder, folder / kSaveFileName, whole, places, deadline);
+  return createSaveFile(system, folder, folder / kSaveFileName, whole, places, deadline, folderLock.held());
 }
 
 std::string joinRows(std::span<const std::string> rows) {
@@ -229,8 +275,10 @@ void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::
     const std::filesystem::path resolved = resolvedPath(system, file);
     const RecordPlaces places = recordPlacesFor(resolved, options.stateFolder);
     if (text.empty() && !anyRecord(system, places)) return;
-    const FolderLock folderLock(system, resolved.parent_path(), deadline);
-    lockSaveFile(system, fd.get(), deadline);
+    struct stat opened {};
+    if (system.fstat(fd.get(), &opened) != 0) fail(errno);
+    const FolderLock folderLock(system, resolved.parent_path(), deadline, &opened);
+    lockSaveFile(system, fd.get(), deadline, folderLock.held());
     if (!stillNamedBy(system, fd.get(), file)) continue;
     if (appendLocked(system, places, resolved, fd.get(), text) == Outcome::Done) return;
   }

@@ -20,7 +20,7 @@ inline constexpr std::string_view kSaveFileName = "jact.txt";
 std::filesystem::path userStateFolder();
 
 struct SaveOptions {
-  // How long a save waits, in all, for other programs that hold the file or its folder's lock.
+  // How long a save waits, in all, for programs that may write the file and hold it or its folder's lock.
   std::chrono::milliseconds lockTimeout{2000};
   // Through which the save reaches the system.
   SystemCalls* system = &realSystemCalls();
@@ -38,10 +38,13 @@ struct SaveOptions {
 // A save is whole or not at all, and on disk before this returns: on any failure the file is cut back to
 // the length it had (a file the save created is removed) and IoError is raised. A save cut off by a crash
 // is undone by the next one, which first mends the file from the record the cut-off save left
-// (save_journal.h), whatever route leads to the file and whatever numbers the system now gives it, and
-// removes the hidden files a first save cut off left. Saves of several programs to one file never
-// interleave; when another program holds the file or its folder locked (flock or fcntl record locks)
-// longer than options.lockTimeout, the save fails with code 32.
+// (save_journal.h), whatever route leads to the file, whichever user who may write the file saves next
+// and whatever numbers the system now gives it, and removes the hidden files a first save cut off left.
+// Where the file's bytes cannot be read (a file its user may write but not read), the next save cuts
+// nothing and writes its rows on a new line. Saves of several programs to one file never interleave;
+// when a program that may write the file holds it or its folder locked (flock or fcntl record locks)
+// longer than options.lockTimeout, the save fails with code 32. Locks held only by programs that may not
+// write the file are not waited for.
 //
 // Besides jact.txt, a save may make these files, and removes them before it returns (unless a crash
 // stops it: the next save removes them then):
@@ -50,7 +53,8 @@ struct SaveOptions {
 // - beside the file it writes to (links followed): its record, "." + the file's name + ".journal"
 //   (".jact.txt.journal"), and while the record is written, the same name followed by ".new";
 // - where that folder refuses the record: the same two in options.stateFolder (made for the user alone
-//   when missing), named after the file's path: 16 hex digits, ".journal" (and ".journal.new").
+//   when missing), named after the file's path: 16 hex digits, ".journal" (and ".journal.new"). A save
+//   looks at every record there: one under another name is used when it mends this file, and removed.
 // A save that cannot cut the file back after a failed write keeps its record, for the next save to mend
 // the file. Where neither place takes a record, the save fails before it writes.
 void appendToSaveFile(const std::filesystem::path& folder, std::span<const std::string> rows, std::string_view banner,

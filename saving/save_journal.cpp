@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "file_calls.h"
+#include "file_access.h"
 
 namespace jactomat {
 namespace {
@@ -17,6 +18,8 @@ using saving::fail;
 using saving::FileDescriptor;
 
 constexpr std::uint64_t kPageSize = 4096;  // rule 8
+constexpr std::string_view kRecordSuffix = ".journal";
+constexpr std::size_t kPathHashDigits = 16;
 
 // The record's own hash (rule 10): splitmix64's finish, over the bytes taken eight at a time,
 // little-endian. Records on the disk hold its values, so it never changes, whatever else in the program
@@ -126,9 +129,19 @@ std::vector<const std::filesystem::path*> placesOf(const RecordPlaces& places) {
   return set;
 }
 
-// Rule 6: a regular file of this user, with no other name.
+// A regular file with no other name.
+bool isPlainFile(const struct stat& status) { return S_ISREG(status.st_mode) && status.st_nlink == 1; }
+
+// A plain file of this user.
 bool isOurs(SystemCalls& system, const struct stat& status) {
-  return S_ISREG(status.st_mode) && status.st_uid == system.geteuid() && status.st_nlink == 1;
+  return isPlainFile(status) && status.st_uid == system.geteuid();
+}
+
+// Rule 6: a plain file of this user, or of a user who may write the save file `file`.
+bool isTrusted(SystemCalls& system, const struct stat& status, const struct stat* file) {
+  if (isOurs(system, status)) return true;
+  return isPlainFile(status) && file != nullptr &&
+         saving::mayWrite(*file, status.st_uid, system.groupsOf(status.st_uid));
 }
 
 // Removes `path` if it is still the file `status` describes; never anything else.
@@ -137,24 +150,31 @@ void removeIfSame(SystemCalls& system, const std::filesystem::path& path, const 
   if (system.lstat(path.c_str(), &now) == 0 && saving::isSameFile(now, status)) system.unlink(path.c_str());
 }
 
-std::optional<FoundRecord> readRecord(SystemCalls& system, const std::filesystem::path& place) {
+std::optional<FoundRecord> readRecord(SystemCalls& system, const std::filesystem::path& place, const struct stat* file,
+                                      bool atThisFilesPlace) {
   // Never through a link; a FIFO does not block the save.
   FileDescriptor fd(system, system.open(place.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   FoundRecord record{place, {}, std::nullopt};
+  record.atThisFilesPlace = atThisFilesPlace;
   if (!fd.valid()) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
-    // Something that cannot be opened: a link, a socket, another user's file are passed over; a record of
-    // ours that cannot be read is a mend that fails (rule 9).
+    // Something that cannot be opened: a link, a socket, an untrusted user's file are passed over; a record
+    // of ours that cannot be read is a mend that fails (rule 9); one of another user who may write the
+    // save file, that the system keeps from this user, is a record that cannot be read (rule 7).
     if (system.lstat(place.c_str(), &record.status) != 0) {
       if (errno == ENOENT) return std::nullopt;
       fail(errno);
     }
     if (isOurs(system, record.status)) fail(error);
+    if ((error == EACCES || error == EPERM) && isTrusted(system, record.status, file)) {
+      record.readable = false;
+      return record;
+    }
     return std::nullopt;
   }
   if (system.fstat(fd.get(), &record.status) != 0) fail(errno);
-  if (!isOurs(system, record.status)) return std::nullopt;
+  if (!isTrusted(system, record.status, file)) return std::nullopt;
   if (static_cast<std::uint64_t>(record.status.st_size) > kMaxRecordSize) return record;
   std::string bytes(static_cast<std::size_t>(record.status.st_size), '\0');
   std::size_t done = 0;
@@ -168,6 +188,27 @@ std::optional<FoundRecord> readRecord(SystemCalls& system, const std::filesystem
   bytes.resize(done);
   record.entry = decodeJournalEntry(bytes);
   return record;
+}
+
+// Whether `name` is that of a record in the state folder: 16 hex digits and ".journal".
+bool isStateRecordName(std::string_view name) {
+  if (name.size() != kPathHashDigits + kRecordSuffix.size() || !name.ends_with(kRecordSuffix)) return false;
+  return name.substr(0, kPathHashDigits).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Calls `visit` with the path of every record in the state folder of `places` but the file's own.
+template <typename Visit>
+void forEachOtherStateRecord(SystemCalls& system, const RecordPlaces& places, Visit visit) {
+  if (places.inStateFolder.empty()) return;
+  const std::filesystem::path folder = places.inStateFolder.parent_path();
+  const std::string own = places.inStateFolder.filename().string();
+  std::vector<std::string> names;
+  forEachEntry(system, folder.c_str(), [&](std::string_view name) {
+    if (isStateRecordName(name) && name != own) names.emplace_back(name);
+    return true;
+  });
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) visit(folder / name);
 }
 
 // Makes `folder` and the folders above it that are missing, for the user alone (as the XDG base
@@ -184,21 +225,21 @@ int makeFolders(SystemCalls& system, const std::filesystem::path& folder) {
 }
 
 // Makes the private file a record is written to before it takes its place: new, made by this save.
-int createPrivate(SystemCalls& system, const std::filesystem::path& temporary) {
+int createPrivate(SystemCalls& system, const std::filesystem::path& temporary, mode_t mode) {
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
-  int fd = system.open(temporary.c_str(), flags, 0600);
+  int fd = system.open(temporary.c_str(), flags, mode);
   // Whatever has its name (one left by a save cut off while it made its record, or an odd entry) goes
   // when it can, and is never opened.
-  if (fd < 0 && errno == EEXIST && system.unlink(temporary.c_str()) == 0)
-    fd = system.open(temporary.c_str(), flags, 0600);
+  if (fd < 0 && errno == EEXIST && system.unlink(temporary.c_str()) == 0) fd = system.open(temporary.c_str(), flags, mode);
   return fd;
 }
 
 // Rule 2: writes `bytes` under the private name, syncs them, renames them into place and syncs the
 // folder. 0, or the system's error number; `status` is then the record's.
-int putInPlace(SystemCalls& system, const std::filesystem::path& record, std::string_view bytes, struct stat& status) {
+int putInPlace(SystemCalls& system, const std::filesystem::path& record, std::string_view bytes, mode_t mode,
+               struct stat& status) {
   const std::filesystem::path temporary = temporaryFor(record);
-  FileDescriptor fd(system, createPrivate(system, temporary));
+  FileDescriptor fd(system, createPrivate(system, temporary, mode));
   if (!fd.valid()) return errno;
   int error = system.fstat(fd.get(), &status) == 0 ? 0 : errno;
   if (error == 0) error = saving::writeAll(system, fd.get(), bytes);
@@ -275,35 +316,42 @@ Mend decideMend(const JournalEntry& entry, std::uint64_t size, const ReadFileByt
   if (size <= entry.formerLength || size % kPageSize != 0) return Mend::Keep;
   const std::size_t before = lastBytesLength(entry.formerLength);
   const auto lastBytes = read(entry.formerLength - before, before);
-  if (!lastBytes || recordHash(*lastBytes, kLastBytesSeed) != entry.lastBytesHash) return Mend::Keep;
+  if (!lastBytes) return Mend::CannotTell;
+  if (recordHash(*lastBytes, kLastBytesSeed) != entry.lastBytesHash) return Mend::Keep;
   std::uint64_t offset = entry.formerLength;
   for (std::size_t page = 0; offset < size; ++page) {
     const std::uint64_t pageEnd = (offset / kPageSize + 1) * kPageSize;
     const auto bytes = read(offset, static_cast<std::size_t>(pageEnd - offset));
-    if (!bytes || pageHash(*bytes) != entry.pageHashes[page]) return Mend::Keep;
+    if (!bytes) return Mend::CannotTell;
+    if (pageHash(*bytes) != entry.pageHashes[page]) return Mend::Keep;
     offset = pageEnd;
   }
   return creation ? Mend::RemoveFile : Mend::CutBack;
 }
+
+bool mayEndWhereACrashCut(std::uint64_t size) { return size > 0 && size % kPageSize == 0; }
 
 RecordPlaces recordPlacesFor(const std::filesystem::path& file, const std::filesystem::path& stateFolder) {
   RecordPlaces places;
   places.besideFile = file.parent_path() / ("." + file.filename().string() + ".journal");
   if (!stateFolder.empty()) {
     char name[32];
-    std::snprintf(name, sizeof name, "%016llx.journal",
-                  static_cast<unsigned long long>(recordHash(file.string(), kPathSeed)));
+    std::snprintf(name, sizeof name, "%016llx%s",
+                  static_cast<unsigned long long>(recordHash(file.string(), kPathSeed)), kRecordSuffix.data());
     places.inStateFolder = stateFolder / name;
   }
   return places;
 }
 
-std::vector<FoundRecord> findRecords(SystemCalls& system, const RecordPlaces& places) {
+std::vector<FoundRecord> findRecords(SystemCalls& system, const RecordPlaces& places, const struct stat& file) {
   std::vector<FoundRecord> found;
   for (const std::filesystem::path* place : placesOf(places)) {
     system.unlink(temporaryFor(*place).c_str());
-    if (auto record = readRecord(system, *place)) found.push_back(std::move(*record));
+    if (auto record = readRecord(system, *place, &file, true)) found.push_back(std::move(*record));
   }
+  forEachOtherStateRecord(system, places, [&](const std::filesystem::path& path) {
+    if (auto record = readRecord(system, path, &file, false)) found.push_back(std::move(*record));
+  });
   return found;
 }
 
@@ -312,7 +360,9 @@ bool anyRecord(SystemCalls& system, const RecordPlaces& places) {
     struct stat status {};
     if (system.lstat(place->c_str(), &status) == 0 || errno != ENOENT) return true;
   }
-  return false;
+  bool any = false;
+  forEachOtherStateRecord(system, places, [&](const std::filesystem::path&) { any = true; });
+  return any;
 }
 
 void removeRecord(SystemCalls& system, const FoundRecord& record) { removeIfSame(system, record.path, record.status); }
@@ -329,15 +379,18 @@ PlacedRecord::~PlacedRecord() {
   if (!kept_) removeIfSame(system_, path_, status_);
 }
 
-PlacedRecord placeRecord(SystemCalls& system, const RecordPlaces& places, const JournalEntry& entry) {
+PlacedRecord placeRecord(SystemCalls& system, const RecordPlaces& places, const JournalEntry& entry,
+                         mode_t fileMode) {
   const std::string bytes = encodeJournalEntry(entry);
+  // As readable as the save file: whoever may read it and write it can then mend it (rule 6).
+  const mode_t mode = S_IRUSR | S_IWUSR | (fileMode & (S_IRGRP | S_IROTH));
   struct stat status {};
-  int error = putInPlace(system, places.besideFile, bytes, status);
+  int error = putInPlace(system, places.besideFile, bytes, mode, status);
   if (error == 0) return PlacedRecord(system, places.besideFile, status);
   if (places.inStateFolder.empty()) fail(error);
   // The state folder is the last resort: what stops it is what stops the save.
   error = makeFolders(system, places.inStateFolder.parent_path());
-  if (error == 0) error = putInPlace(system, places.inStateFolder, bytes, status);
+  if (error == 0) error = putInPlace(system, places.inStateFolder, bytes, mode, status);
   if (error == 0) return PlacedRecord(system, places.inStateFolder, status);
   fail(error);
 }

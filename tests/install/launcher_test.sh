@@ -117,6 +117,24 @@ printf '%s\n' 'XDG_DOCUMENTS_DIR="$HOME/Ailleurs"' >"$work/config 1/user-dirs.di
 launch "$home" "$nox" XDG_CONFIG_HOME="$work/config 1"
 expect_folder "XDG_CONFIG_HOME" "$home/Ailleurs/Jactomat"
 
+# A documents folder whose path is 4,000 characters long, of every kind that user-dirs.dirs escapes and
+# of plain ones: read whole.
+new_home "1 long"
+long=$home
+piece='un \\ "deux" $trois `quatre` cinq'
+part=$piece
+while [ ${#part} -lt 200 ]; do part=$part$piece; done
+while [ ${#long} -lt 4000 ]; do
+  room=$((4000 - ${#long} - 1))
+  if [ "$room" -le 200 ]; then size=$room; elif [ "$room" -le 202 ]; then size=100; else size=200; fi
+  long="$long/${part:0:$size}"
+done
+[ ${#long} = 4000 ] || fail "the long path is ${#long} characters"
+mkdir -p "$long"
+user_dirs "XDG_DOCUMENTS_DIR=\"$(printf '%s' "$long" | sed 's/[\\"$`]/\\&/g')\""
+launch "$home" "$nox"
+expect_folder "a path of 4,000 characters" "$long/Jactomat"
+
 # The named folder is not there, is a file, or is the home folder itself: the next rule holds.
 # name | what the home folder holds | the user-dirs.dirs line | where the program starts
 fallbacks=(

@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         MendCase{"OtherBytesBeforeTheSaveInALongFileStay", 50000, 9000, 57344, "", true, false, Mend::Keep},
         MendCase{"ShorterThanBeforeStays", 8192, 9000, 4096, "", false, false, Mend::Keep},
         MendCase{"LongerThanTheSaveMadeItStays", 1000, 9000, 12288, "", false, false, Mend::Keep},
-        MendCase{"UnreadableStays", 1000, 9000, 8192, "", false, true, Mend::Keep}),
+        MendCase{"UnreadableCannotBeTold", 1000, 9000, 8192, "", false, true, Mend::CannotTell},
+        MendCase{"UnreadableOffAPageBoundaryStays", 1000, 9000, 5000, "", false, true, Mend::Keep}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MendDecisions, OfACreationRemoveTheFileItLeftIncomplete) {

@@ -164,17 +164,69 @@ std::string forgedRecordFor(const std::string& fileBytes) {
 
 const std::string kTwoPages = testing::kTestBanner + std::string(8192 - testing::kTestBanner.size(), 'v');
 
-// Without root's rights: the system says the save runs as another user than the one who owns the record.
-TEST(ForgedRecords, OfAnotherUserAreNeverUsed) {
+// Who owns a record, who owns jact.txt and with which mode: whether the save trusts the record. Without
+// root's rights: the system tells the save that it runs as user 4000, that the record is `recordOwner`'s,
+// and that jact.txt is as the case says; the record is a forgery that would cut the file to nothing.
+struct TrustCase {
+  const char* name;
+  uid_t recordOwner;
+  uid_t fileOwner;
+  mode_t fileMode;
+  std::vector<gid_t> ownersGroups;  // of the record's owner, as the user database lists them
+  bool used;
+};
+
+void PrintTo(const TrustCase& c, std::ostream* out) { *out << c.name; }
+
+class TrustInRecords : public ::testing::TestWithParam<TrustCase> {};
+
+constexpr uid_t kSaver = 4000;
+constexpr gid_t kFilesGroup = 6000;
+
+TEST_P(TrustInRecords, GoesToTheSaverAndToWhoeverMayWriteTheFile) {
+  const TrustCase& c = GetParam();
   TempFolder folder;
   writeBytes(folder / "jact.txt", kTwoPages);
   writeBytes(folder / kRecord, forgedRecordFor(kTwoPages));
   ScriptedSystemCalls calls;
-  calls.onGeteuid = [] { return ::geteuid() + 1; };
+  calls.onGeteuid = [] { return kSaver; };
+  calls.onGroupsOf = [&c](uid_t user) { return user == c.recordOwner ? c.ownersGroups : std::vector<gid_t>{}; };
+  const auto as = [&c](int fd, struct stat* status) {
+    const std::string name = testing::fileNameOf(fd);
+    if (name == kRecord) status->st_uid = c.recordOwner;
+    if (name == "jact.txt") {
+      status->st_uid = c.fileOwner;
+      status->st_gid = kFilesGroup;
+      status->st_mode = S_IFREG | c.fileMode;
+    }
+  };
+  calls.onFstat = [&as](int fd, struct stat* status) {
+    const int result = realSystemCalls().fstat(fd, status);
+    if (result == 0) as(fd, status);
+    return result;
+  };
   appendToSaveFile(folder.path(), kNextRows, testing::kTestBanner, SaveOptions{std::chrono::seconds(5), &calls, {}});
-  EXPECT_EQ(readBytes(folder / "jact.txt"), kTwoPages + kNextText);
+  EXPECT_EQ(readBytes(folder / "jact.txt"), c.used ? kNextText : kTwoPages + kNextText);
+}
 
-  // The same record, this user's: the file is cut back (which is what makes it a forgery's aim).
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrustInRecords,
+    ::testing::Values(TrustCase{"OfTheSaver", kSaver, kSaver, 0644, {}, true},
+                      TrustCase{"OfAnotherUserWhoMayNotWriteTheFile", 5000, kSaver, 0644, {5000, kFilesGroup}, false},
+                      TrustCase{"OfAMemberOfTheFilesGroupThatMayWriteIt", 5000, kSaver, 0664, {5000, kFilesGroup},
+                                true},
+                      TrustCase{"OfAUserOutsideThatGroup", 5000, kSaver, 0664, {5000}, false},
+                      TrustCase{"OfAnyoneWhenAllMayWriteIt", 5000, kSaver, 0646, {5000}, true},
+                      TrustCase{"OfTheFilesOwnerWhoMayWriteIt", 5000, 5000, 0644, {5000}, true},
+                      TrustCase{"OfTheFilesOwnerWhoMayNotWriteIt", 5000, 5000, 0444, {5000}, false},
+                      TrustCase{"OfRootWhoMayWriteAnyFile", 0, kSaver, 0644, {0}, true},
+                      TrustCase{"OfAUserTheDatabaseDoesNotKnow", 5000, kSaver, 0664, {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same record, this user's, on the disk as it is: the file is cut back (which is what makes it a
+// forgery's aim).
+TEST(ForgedRecords, OfTheSavingUserAreUsed) {
+  TempFolder folder;
   writeBytes(folder / "jact.txt", kTwoPages);
   writeBytes(folder / kRecord, forgedRecordFor(kTwoPages));
   saveOn(folder.path(), kNextRows);
@@ -195,39 +247,21 @@ class StickyFolder {
 
 TEST(ForgedRecords, PlantedByAnotherUserInAStickyFolderLeaveTheFileUnchanged) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as two users needs root's rights";
-  for (const bool ownerIsRoot : {true, false}) {
-    SCOPED_TRACE(ownerIsRoot ? "nobody forges root's record" : "root forges nobody's record");
-    StickyFolder sticky;
-    const TempFolder& folder = sticky.folder();
-    TempFolder stateParent;
-    const std::filesystem::path state = stateParent / "etat";
-    std::filesystem::create_directory(state);
-    writeBytes(folder / "jact.txt", kTwoPages);
-    const auto asNobody = [](const std::function<void()>& body) {
-      const testing::ChildOutcome outcome = testing::runInChild([&] {
-        testing::becomeNobody();
-        body();
-      });
-      ASSERT_TRUE(outcome.returned) << outcome.message;
-    };
-    const auto forge = [&] { writeBytes(folder / kRecord, forgedRecordFor(kTwoPages)); };
-    const auto save = [&] { saveOn(folder.path(), kNextRows, FileSystem::Usual, state); };
-    if (ownerIsRoot) {
-      asNobody(forge);
-      save();
-    } else {
-      ASSERT_EQ(::chown((folder / "jact.txt").c_str(), testing::kNobody, testing::kNoGroup), 0);
-      ASSERT_EQ(::chown(state.c_str(), testing::kNobody, testing::kNoGroup), 0);
-      forge();
-      asNobody(save);
-    }
-    EXPECT_EQ(readBytes(folder / "jact.txt"), kTwoPages + kNextText);
-    // Root may replace what nobody planted; nobody may not replace root's, and saves beside it.
-    const std::vector<std::string> expected =
-        ownerIsRoot ? kJustTheFile : std::vector<std::string>{kRecord, "jact.txt"};
-    EXPECT_EQ(folder.entries(), expected);
-    EXPECT_TRUE(testing::entriesOf(state).empty());
-  }
+  // jact.txt is root's, and nobody may not write it: nobody's record is never read.
+  StickyFolder sticky;
+  const TempFolder& folder = sticky.folder();
+  TempFolder state;
+  writeBytes(folder / "jact.txt", kTwoPages);
+  const testing::ChildOutcome outcome = testing::runInChild([&] {
+    testing::becomeNobody();
+    writeBytes(folder / kRecord, forgedRecordFor(kTwoPages));
+  });
+  ASSERT_TRUE(outcome.returned) << outcome.message;
+  saveOn(folder.path(), kNextRows, FileSystem::Usual, state.path());
+  EXPECT_EQ(readBytes(folder / "jact.txt"), kTwoPages + kNextText);
+  // Root may replace what nobody planted.
+  EXPECT_EQ(folder.entries(), kJustTheFile);
+  EXPECT_TRUE(state.entries().empty());
 }
 
 TEST(FirstVersionRecords, NeverCutAnythingAndGo) {

@@ -98,8 +98,10 @@ ChildOutcome runAsAnotherUser(const std::filesystem::path& folder, const std::fu
 
 namespace {
 
-bool takeLock(const std::filesystem::path& file, LockKind kind) {
-  const int fd = ::open(file.c_str(), kind == LockKind::RecordReadLock ? O_RDONLY : O_RDWR);
+bool takeLock(const std::filesystem::path& file, LockKind kind, LockHolder holder) {
+  const bool reading = kind == LockKind::RecordReadLock || holder == LockHolder::ReadingNobody ||
+                       std::filesystem::is_directory(file);
+  const int fd = ::open(file.c_str(), reading ? O_RDONLY : O_RDWR);
   if (fd < 0) return false;
   struct flock range {};
   range.l_type = kind == LockKind::RecordReadLock ? F_RDLCK : F_WRLCK;
@@ -107,6 +109,8 @@ bool takeLock(const std::filesystem::path& file, LockKind kind) {
   switch (kind) {
     case LockKind::Flock:
       return ::flock(fd, LOCK_EX) == 0;
+    case LockKind::SharedFlock:
+      return ::flock(fd, LOCK_SH) == 0;
     case LockKind::Lockf:
       return ::lockf(fd, F_LOCK, 0) == 0;
     case LockKind::RecordWriteLock:
@@ -120,7 +124,8 @@ bool takeLock(const std::filesystem::path& file, LockKind kind) {
 
 }  // namespace
 
-LocksHeldElsewhere::LocksHeldElsewhere(const std::vector<std::filesystem::path>& files, LockKind kind) {
+LocksHeldElsewhere::LocksHeldElsewhere(const std::vector<std::filesystem::path>& files, LockKind kind,
+                                       LockHolder holder) {
   int ready[2];
   int done[2];
   if (::pipe(ready) != 0 || ::pipe(done) != 0) throw std::runtime_error("pipe failed");
@@ -130,7 +135,14 @@ LocksHeldElsewhere::LocksHeldElsewhere(const std::vector<std::filesystem::path>&
     ::close(ready[0]);
     ::close(done[1]);
     bool all = true;
-    for (const auto& file : files) all = takeLock(file, kind) && all;
+    if (holder == LockHolder::ReadingNobody) {
+      try {
+        becomeNobody();
+      } catch (const ChildSkip&) {
+        all = false;
+      }
+    }
+    for (const auto& file : files) all = all && takeLock(file, kind, holder);
     if (::write(ready[1], all ? "y" : "n", 1) != 1) ::_exit(1);
     char ignored;
     (void)!::read(done[0], &ignored, 1);  // until the test closes its end

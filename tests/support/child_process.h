@@ -44,14 +44,20 @@ struct RunningChild {
 RunningChild startChild(const std::function<void()>& body);
 ChildOutcome waitForChild(const RunningChild& child);
 
-// The locks that programs take on a file they have open: flock, as saves do, and the record locks of
-// fcntl or lockf, which office programs and editors take.
-enum class LockKind { Flock, Lockf, RecordWriteLock, RecordReadLock, OpenFileRecordLock };
+// The locks that programs take on a file they have open: flock, as saves do (exclusive, or shared), and
+// the record locks of fcntl or lockf, which office programs and editors take.
+enum class LockKind { Flock, SharedFlock, Lockf, RecordWriteLock, RecordReadLock, OpenFileRecordLock };
 
-// Another process that takes a lock of `kind` on each of `files` and holds them until release().
+// Who holds the locks: a program of this user that has the files open for writing (but for a read lock,
+// which needs them open for reading), or a neighbour, the user nobody, who has them open for reading.
+enum class LockHolder { Writer, ReadingNobody };
+
+// Another process that takes a lock of `kind` on each of `files` (files or folders) and holds them until
+// release().
 class LocksHeldElsewhere {
  public:
-  LocksHeldElsewhere(const std::vector<std::filesystem::path>& files, LockKind kind);
+  LocksHeldElsewhere(const std::vector<std::filesystem::path>& files, LockKind kind,
+                     LockHolder holder = LockHolder::Writer);
   ~LocksHeldElsewhere() { release(); }
   LocksHeldElsewhere(const LocksHeldElsewhere&) = delete;
   LocksHeldElsewhere& operator=(const LocksHeldElsewhere&) = delete;

@@ -51,6 +51,7 @@ class ScriptedSystemCalls : public SystemCalls {
   std::function<int(const char* path, mode_t mode)> onMkdir;
   std::function<DIR*(const char* path)> onOpendir;
   std::function<uid_t()> onGeteuid;
+  std::function<std::vector<gid_t>(uid_t user)> onGroupsOf;
 
   // Asked before every call that can fail, with the call's name: an error number makes the call fail
   // with it, 0 lets it go on (to its hook, or the system).
@@ -155,6 +156,9 @@ class ScriptedSystemCalls : public SystemCalls {
   }
   int closedir(DIR* folder) override { return SystemCalls::closedir(folder); }
   uid_t geteuid() override { return onGeteuid ? onGeteuid() : SystemCalls::geteuid(); }
+  std::vector<gid_t> groupsOf(uid_t user) override {
+    return onGroupsOf ? onGroupsOf(user) : SystemCalls::groupsOf(user);
+  }
   Clock::time_point now() override { return ownClock_ ? Clock::time_point{} + waited_ : SystemCalls::now(); }
   void sleepFor(Clock::duration duration) override {
     if (!ownClock_) return SystemCalls::sleepFor(duration);
