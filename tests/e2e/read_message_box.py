@@ -3,8 +3,9 @@
 
 Usage: read_message_box.py APPLICATION [SECONDS]
 Waits up to SECONDS (default 10) for a dialog or alert of the application APPLICATION, prints its
-title on the first line and each text it shows on the lines after, then presses its OK button.
-Exits with 1 when no such box appears.
+title on the first line and each text it shows on the lines after, then presses its OK button and
+waits until the box is gone, so that the next click reaches the window again.
+Exits with 1 when no such box appears, or when it stays after its OK button was pressed.
 """
 import sys
 import time
@@ -54,6 +55,12 @@ def main():
             ok = node
     if ok is not None:
         ok.queryAction().doAction(0)
+        closing = time.monotonic() + 10.0
+        while find_box(application_name) is not None:
+            if time.monotonic() > closing:
+                print("the message box stayed after OK", file=sys.stderr)
+                return 1
+            time.sleep(0.05)
     return 0
 
 
