@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "check_command.h"
+#include "checker/check_command.h"
 
 #include <cerrno>
 #include <charconv>
@@ -8,16 +8,16 @@
 #include <optional>
 
 #include "core/file_lookup.h"
-#include "grammar_check.h"
+#include "grammar/grammar_check.h"
 #include "core/ini_document.h"
 #include "core/names.h"
 #include "core/phrase_source.h"
 #include "core/text_encoding.h"
 #include "core/text_generator.h"
 #include "core/whole_file.h"
-#include "joint_advice.h"
-#include "phrase_check.h"
-#include "terminal_text.h"
+#include "advice/joint_advice.h"
+#include "checker/phrase_check.h"
+#include "report/terminal_text.h"
 
 #ifndef JACTOMAT_VERSION
 #define JACTOMAT_VERSION "inconnue"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "phrase_check.h"
+#include "checker/phrase_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "character_check.h"
+#include "checker/character_check.h"
 #include "core/names.h"
 #include "core/text_generator.h"
-#include "terminal_text.h"
+#include "report/terminal_text.h"
 
 namespace jactomat {
 namespace {

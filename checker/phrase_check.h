@@ -10,7 +10,7 @@
 #include "core/big_count.h"
 #include "core/first_occurrences.h"
 #include "core/ini_document.h"
-#include "finding_log.h"
+#include "report/finding_log.h"
 
 namespace jactomat {
 

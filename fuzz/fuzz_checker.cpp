@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "checker/joint_advice.h"
+#include "advice/joint_advice.h"
 #include "checker/phrase_check.h"
-#include "checker/terminal_text.h"
+#include "report/terminal_text.h"
 #include "core/big_count.h"
 #include "core/first_occurrences.h"
 #include "core/ini_document.h"

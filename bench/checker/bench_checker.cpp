@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "checker/check_command.h"
-#include "checker/joint_advice.h"
+#include "advice/joint_advice.h"
 #include "checker/phrase_check.h"
 #include "core/clock.h"
 #include "core/ini_document.h"

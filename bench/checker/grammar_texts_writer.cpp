@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "checker/grammar_check.h"
+#include "grammar/grammar_check.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "checker/grammar_check.h"
-#include "checker/grammar_link.h"
-#include "checker/grammar_texts.h"
-#include "checker/grammar_trace.h"
+#include "grammar/grammar_check.h"
+#include "grammar/grammar_link.h"
+#include "grammar/grammar_texts.h"
+#include "grammar/grammar_trace.h"
 #include "checker_fixture.h"
 #include "tests/support/temp_folder.h"
 

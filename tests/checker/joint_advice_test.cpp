@@ -2,7 +2,7 @@
 // Advice on joints: each small phrase file shows one rule firing at its line with the exact number of texts
 // it touches, or look-alikes that must not fire; then what the lexicon tells, the count arithmetic,
 // --no-advice and the exit status.
-#include "checker/joint_advice.h"
+#include "advice/joint_advice.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "checker/french_lexicon.h"
+#include "advice/french_lexicon.h"
+#include "report/share.h"
 #include "checker/phrase_check.h"
 #include "checker_fixture.h"
 #include "core/first_occurrences.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "french_lexicon.h"
+#include "advice/french_lexicon.h"
 
 namespace jactomat::french {
 

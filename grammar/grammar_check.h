@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "finding_log.h"
-#include "grammar_fragments.h"
-#include "grammar_link.h"
-#include "grammar_texts.h"
-#include "grammar_trace.h"
+#include "report/finding_log.h"
+#include "grammar/grammar_fragments.h"
+#include "grammar/grammar_link.h"
+#include "grammar/grammar_texts.h"
+#include "grammar/grammar_trace.h"
 #include "core/ini_document.h"
 
 namespace jactomat {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "grammar_link.h"
-#include "grammar_texts.h"
+#include "grammar/grammar_link.h"
+#include "grammar/grammar_texts.h"
 
 namespace jactomat {
 

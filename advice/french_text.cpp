@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "french_text.h"
+#include "advice/french_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "grammar_check.h"
+#include "grammar/grammar_check.h"
 
 #include <unistd.h>
 
@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/names.h"
-#include "grammar_fragments.h"
-#include "grammar_texts.h"
-#include "grammar_trace.h"
-#include "joint_advice.h"
-#include "terminal_text.h"
+#include "grammar/grammar_fragments.h"
+#include "grammar/grammar_texts.h"
+#include "grammar/grammar_trace.h"
+#include "report/share.h"
+#include "report/terminal_text.h"
 
 #ifndef JACTOMAT_PYTHON
 #define JACTOMAT_PYTHON "/usr/bin/python3"

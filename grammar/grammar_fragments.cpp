@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "grammar_fragments.h"
+#include "grammar/grammar_fragments.h"
 
 namespace jactomat {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "grammar_link.h"
+#include "grammar/grammar_link.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <charconv>
 
-#include "terminal_text.h"
+#include "report/terminal_text.h"
 
 extern char** environ;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "joint_advice.h"
+#include "advice/joint_advice.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +13,9 @@
 
 #include "core/names.h"
 #include "core/text_encoding.h"
-#include "french_text.h"
-#include "terminal_text.h"
+#include "advice/french_text.h"
+#include "report/share.h"
+#include "report/terminal_text.h"
 
 namespace jactomat {
 namespace {
@@ -555,17 +556,6 @@ std::string signsOf(const std::u32string& signs) {
     if (i > 0) text += i + 1 == signs.size() ? " et " : ", ";
     text += quoted(Text(&signs[i], 1));
   }
-  return text;
-}
-
-// "12,5" for 12.5: a percentage with at most two decimals, in the French way.
-std::string percentText(double percent) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", percent);
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  std::replace(text.begin(), text.end(), '.', ',');
   return text;
 }
 
@@ -1252,23 +1242,6 @@ void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const st
     current = std::move(next);
   }
   if (current) rules.adviseAround(window, *current, nullptr);
-}
-
-std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional<std::uint64_t> textCount) {
-  const std::uint64_t divisor = std::gcd(part, whole);
-  part /= divisor;
-  whole /= divisor;
-  if (textCount) {
-    const std::uint64_t touched = *textCount / whole * part;
-    return "touche " + std::to_string(touched) + (touched == 1 ? " texte" : " textes") + " sur " +
-           std::to_string(*textCount);
-  }
-  const std::string fraction = "(exactement " + std::to_string(part) + " sur " + std::to_string(whole) + ")";
-  if (part == whole) return "touche tous les textes";
-  const double percent = 100.0 * static_cast<double>(part) / static_cast<double>(whole);
-  if (percent < 0.005) return "touche moins de 0,01 % des textes " + fraction;
-  if (percent >= 99.995) return "touche plus de 99,99 % des textes " + fraction;
-  return "touche " + percentText(percent) + " % des textes " + fraction;
 }
 
 }  // namespace jactomat

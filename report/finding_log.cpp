@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "finding_log.h"
+#include "report/finding_log.h"
 
 namespace jactomat {
 

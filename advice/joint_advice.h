@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "finding.h"
+#include "report/finding.h"
 #include "core/big_count.h"
 #include "core/ini_document.h"
 
@@ -49,15 +49,5 @@ class FragmentsOnTheWalk final : public IniDocument::Walker {
 // check's walk through the same file classified.
 void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const std::function<void(Finding)>& advise,
                     FragmentsOnTheWalk* walked = nullptr);
-
-// From this many texts on, a file's count of texts is too long to read, and shares are told as
-// percentages.
-inline constexpr std::uint64_t kTextCountTooLongToRead = 1'000'000'000'000;
-
-// "touche 1 texte sur 6": how many of a file's `textCount` texts a piece of advice touches, when it
-// touches `part` out of every `whole` of them (`whole` divides `textCount`, a product of section sizes of
-// which it is some). Without a count (a file of kTextCountTooLongToRead texts or more): "touche 25 % des
-// textes (exactement 1 sur 4)", the fraction in its lowest terms.
-std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional<std::uint64_t> textCount);
 
 }  // namespace jactomat

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "finding.h"
+#include "report/finding.h"
 
 namespace jactomat {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "french_lexicon.h"
+#include "advice/french_lexicon.h"
 
 #include <algorithm>
 
-#include "french_lexicon_table.h"
+#include "advice/french_lexicon_table.h"
 
 namespace jactomat::french {
 namespace {

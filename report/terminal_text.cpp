@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "terminal_text.h"
+#include "report/terminal_text.h"
 
 #include "core/text_encoding.h"
 

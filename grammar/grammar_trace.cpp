@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "grammar_trace.h"
+#include "grammar/grammar_trace.h"
 
 #include <algorithm>
 #include <map>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "grammar_texts.h"
+#include "grammar/grammar_texts.h"
 
 #include <algorithm>
 #include <random>

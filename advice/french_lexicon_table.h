@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The table that checker/make_french_lexicon.py writes at build time from Grammalecte's French lexicon;
+// The table that advice/make_french_lexicon.py writes at build time from Grammalecte's French lexicon;
 // read only through french_lexicon.h.
 #include <cstddef>
 #include <cstdint>
