@@ -28,9 +28,9 @@ bool isVowel(char32_t lower) {
 }
 
 std::string lexiconForm(std::u32string_view word) {
-  std::u32string form(word);
-  std::replace(form.begin(), form.end(), U'\'', kRightSingleQuote);
-  return toUtf8(form);
+  std::string form;
+  for (const char32_t c : word) appendUtf8(form, c == '\'' ? kRightSingleQuote : c);
+  return form;
 }
 
 bool isCapitalized(std::u32string_view word) { return !word.empty() && isUpper(word[0]); }
@@ -175,7 +175,7 @@ bool meetsTheWordBefore(char32_t first) {
   return isVowel(lower) || lower == 'h' || lower == 'l';
 }
 
-StartingWord startingWord(std::u32string_view word, std::u32string_view follower) {
+StartingWord startingWord(std::u32string_view word, std::u32string_view follower, WordFacts facts) {
   StartingWord starting;
   if (word.empty() || !meetsTheWordBefore(word[0])) return starting;
   const char32_t first = toLower(word[0]);
@@ -185,7 +185,9 @@ StartingWord startingWord(std::u32string_view word, std::u32string_view follower
   if (word.size() <= kLongestGrammaticalWord) lower = toLower(word);
   if (lower == word && isOneOf(lower, {U"le", U"les"})) {
     starting.contraction = true;
-    if (!follower.empty() && contractsBefore(follower)) starting.faultyAfter = bit(Ending::de) | bit(Ending::a);
+    if (!follower.empty() && contractsBefore(follower, factsOf(follower))) {
+      starting.faultyAfter = bit(Ending::de) | bit(Ending::a);
+    }
     return starting;
   }
   if (isOneOf(lower, {U"lequel", U"lesquels", U"lesquelles"})) {
@@ -197,7 +199,7 @@ StartingWord startingWord(std::u32string_view word, std::u32string_view follower
   // After the word before it, a word with a capital is a name: the lexicon's own ("Orléans", "Hambourg"),
   // or one it does not know ("Horla", a menu's "Actions"), a letter ("le paquet A") or an acronym.
   const bool name = isCapitalized(word);
-  const WordFacts facts = name ? (word.size() > 1 ? lexiconFacts(lexiconForm(word)) : 0) : factsOf(word);
+  if (name) facts = word.size() > 1 ? lexiconFacts(lexiconForm(word)) : 0;
   starting.conjunction = (facts & kConjunctionOnly) != 0;
   Endings& faulty = starting.faultyAfter;
   if (takesElision(word, facts)) {
@@ -220,17 +222,16 @@ StartingWord startingWord(std::u32string_view word, std::u32string_view follower
   return starting;
 }
 
-bool contractsBefore(std::u32string_view word) {
+bool contractsBefore(std::u32string_view word, WordFacts facts) {
   if (word.empty() || !isLetter(word[0]) || isUpper(word[0])) return false;
-  return (factsOf(word) & (kVerb | kPreverbalPronoun)) == 0;
+  return (facts & (kVerb | kPreverbalPronoun)) == 0;
 }
 
 bool isUnOrUne(std::u32string_view word) { return word.size() <= 3 && isOneOf(toLower(word), {U"un", U"une"}); }
 
-bool isNumberOne(std::u32string_view word, char32_t sign, std::u32string_view follower) {
-  if (!isUnOrUne(word)) return false;
+bool marksTheNumberOne(char32_t sign, std::u32string_view follower) {
   return (sign != 0 && std::u32string_view(U",;:.!?…)]»").find(sign) != std::u32string_view::npos) ||
-         toLower(follower) == U"à";
+         (follower.size() == 1 && toLower(follower[0]) == U'à');
 }
 
 bool isAbbreviation(std::u32string_view word) {
@@ -239,8 +240,7 @@ bool isAbbreviation(std::u32string_view word) {
   return (facts & kKnown) == 0 || (facts & kAbbreviation) != 0;
 }
 
-bool startsSentenceWrongly(std::u32string_view word) {
-  const WordFacts facts = factsOf(word);
+bool startsSentenceWrongly(WordFacts facts) {
   return (facts & kKnown) != 0 && ((facts & kGrammatical) != 0 || (facts & kNounOrAdjective) == 0);
 }
 

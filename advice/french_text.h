@@ -102,30 +102,35 @@ struct StartingWord {
 // Whether a word that starts with `first` may meet the word before it in a way the rules look at: one
 // that starts with a vowel, "h", "y" or "l" ("le", "les", "lequel"); others need not be read.
 bool meetsTheWordBefore(char32_t first);
-// `word` as written; `follower`, for "le" and "les", the word after it as written, empty when none is
-// (then nothing is said of them here: the word that follows in the next fragment decides, see
-// contractsBefore()).
-StartingWord startingWord(std::u32string_view word, std::u32string_view follower);
-// Whether "le" or "les" before `word` (as written), after "de" or "à", is the article that contracts
-// ("de le chat") rather than a pronoun before a verb ("de le garder", "de les leur donner") or the start
-// of a name ("de Le Corbusier").
-bool contractsBefore(std::u32string_view word);
+// `word` as written, and its `facts` (factsOf(word)); `follower`, for "le" and "les", the word after it
+// as written, empty when none is (then nothing is said of them here: the word that follows in the next
+// fragment decides, see contractsBefore()).
+StartingWord startingWord(std::u32string_view word, std::u32string_view follower, WordFacts facts);
+// Whether "le" or "les" before `word` (as written, of facts factsOf(word)), after "de" or "à", is the
+// article that contracts ("de le chat") rather than a pronoun before a verb ("de le garder", "de les leur
+// donner") or the start of a name ("de Le Corbusier").
+bool contractsBefore(std::u32string_view word, WordFacts facts);
 
 bool isUnOrUne(std::u32string_view word);
-// Whether `word` (as written) is "un" or "une" as the number, not the article: followed by a sign
-// (`sign`, the first character after it past blanks that is not a letter, 0 when none is: "augmente de
-// un.") or by "à" (`follower`, the next word: "de un à deux"). Before the number, elision may be left out.
-bool isNumberOne(std::u32string_view word, char32_t sign, std::u32string_view follower);
+// Whether what follows "un" or "une" makes it the number, not the article: a sign (`sign`, the first
+// character after it past blanks that is not a letter, 0 when none is: "augmente de un.") or "à"
+// (`follower`, the next word: "de un à deux").
+bool marksTheNumberOne(char32_t sign, std::u32string_view follower);
+// Whether `word` (as written) is "un" or "une" as the number, followed by `sign` or `follower` as above.
+// Before the number, elision may be left out.
+inline bool isNumberOne(std::u32string_view word, char32_t sign, std::u32string_view follower) {
+  return isUnOrUne(word) && marksTheNumberOne(sign, follower);
+}
 
 // Whether the word before a final "." is an abbreviation rather than the end of a sentence: a single
 // letter, a word the lexicon does not know ("cf", "env") or gives only as a title or as part of a
 // locution ("M", "etc").
 bool isAbbreviation(std::u32string_view word);
-// Whether a small-letter word after a full stop is one that should have started a new sentence with a
-// capital: a grammatical word ("le", "et", "puis"), a verb, an adverb. Not a noun or an adjective, with
-// which a sentence seldom starts but a name often does (a command, an argument: "périphérique est le
-// fichier..."), nor a word the lexicon does not know, a name written as it is.
-bool startsSentenceWrongly(std::u32string_view word);
+// Whether a small-letter word of these facts, after a full stop, is one that should have started a new
+// sentence with a capital: a grammatical word ("le", "et", "puis"), a verb, an adverb. Not a noun or an
+// adjective, with which a sentence seldom starts but a name often does (a command, an argument:
+// "périphérique est le fichier..."), nor a word the lexicon does not know, a name written as it is.
+bool startsSentenceWrongly(WordFacts facts);
 
 // The joint mended: `ending` (written `endWord`) before `startWord` (followed by `follower` for "le",
 // "les"), as French writes them: "d'avoir", "du chat", "duquel", "mon amie", "bel arbre", "c'est".

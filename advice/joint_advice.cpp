@@ -24,40 +24,26 @@ using french::Ending;
 using french::Endings;
 using Text = std::u32string_view;
 
-// Each byte's character in Windows-1252, looked up for every byte of every fragment.
-const std::array<char32_t, 256>& windows1252Characters() {
-  static const std::array<char32_t, 256> characters = [] {
-    std::array<char32_t, 256> table{};
-    for (std::size_t byte = 0; byte < table.size(); ++byte) table[byte] = windows1252CodePoint(static_cast<unsigned char>(byte));
-    return table;
-  }();
-  return characters;
-}
-
-// The characters of a fragment's bytes as the window shows them, written in `room`, which only grows.
-Text shownIn(std::u32string& room, std::string_view bytes, TextEncoding encoding) {
-  if (room.size() < bytes.size()) room.resize(bytes.size());
-  char32_t* shown = room.data();
-  if (encoding == TextEncoding::windows1252) {
-    const std::array<char32_t, 256>& characters = windows1252Characters();
-    for (const char byte : bytes) *shown++ = characters[static_cast<unsigned char>(byte)];
-  } else {
-    for (std::size_t i = 0; i < bytes.size();) {
-      char32_t c = 0;
-      const std::size_t length = decodeUtf8(bytes, i, c);
-      *shown++ = length == 0 ? char32_t{0xFFFD} : c;
-      i += length == 0 ? 1 : length;
+// The characters of a fragment's bytes as the window shows them.
+std::u32string charactersOf(std::string_view bytes, TextEncoding encoding) {
+  std::u32string characters;
+  characters.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    std::size_t length = 1;
+    if (encoding == TextEncoding::windows1252) {
+      c = windows1252CodePoint(static_cast<unsigned char>(bytes[i]));
+    } else {
+      length = decodeUtf8(bytes, i, c);
+      if (length == 0) {
+        c = 0xFFFD;
+        length = 1;
+      }
     }
+    characters += c;
+    i += length;
   }
-  return Text(room.data(), static_cast<std::size_t>(shown - room.data()));
-}
-
-// Whether a fragment's bytes may hold a sign that French sets apart by a space before it (";", ":", "!", "?",
-// "»") or "«", which few fragments hold: each has a byte of its own in Windows-1252 and UTF-8 alike (the
-// last of its two bytes in UTF-8), which the C library finds faster than a look at every character.
-bool maySetSignsApart(std::string_view bytes) {
-  constexpr std::string_view kSignBytes = ";:!?\xAB\xBB";
-  return std::any_of(kSignBytes.begin(), kSignBytes.end(), [&](char sign) { return bytes.find(sign) != std::string_view::npos; });
+  return characters;
 }
 
 // The sections the program uses, "Section 1" to "Section <count()>", and their fragments: the one place
@@ -220,9 +206,9 @@ struct StartKey {
   Endings faultyAfter = 0;          // the words that may not end the fragment before it
   bool contraction = false;         // its first word contracts after "de" and "à": "le", "les", "lequel"
   bool contractionPending = false;  // "le" or "les" alone: the next section's first word tells
-  bool contractedBefore = false;    // its first word is one that "le" contracts before (read when asked)
+  bool contractedBefore = false;    // its first word is one that "le" contracts before
   bool numberPending = false;       // "un" or "une" alone: the next section tells whether it is the number
-  bool followsNumber = false;       // it starts with "à" or a sign, after which "un" is the number (read when asked)
+  bool followsNumber = false;       // it starts with "à" or a sign, after which "un" is the number
   bool conjunction = false;         // its first word is only ever a conjunction ("et", "ou")
   bool subjectAfterHyphen = false;  // "-il", "-t-on": a subject pronoun after a hyphen
   auto operator<=>(const StartKey&) const = default;
@@ -248,22 +234,12 @@ struct EndKey {
   char32_t sign = 0;               // of an opening bracket, or "," ending another shape
   Ending ending = Ending::none;     // of a word, written out or elided
   bool lacksFinalSign = false;     // no ".", "!", "?", "…" before closing quotes and brackets
-  bool verb = false;               // its last word is a verb (read when asked)
+  bool verb = false;               // its last word is a verb
   auto operator<=>(const EndKey&) const = default;
 };
 
-// What the classes of a section's fragments need to tell beyond what they always tell: costly look-ups
-// of the lexicon made only when a neighbouring section calls for them.
-struct Needs {
-  bool contractedBefore = false;  // the section before has "le" or "les" alone
-  bool afterOne = false;          // the section before has "un" or "une" alone
-  bool sentenceStarts = false;    // a section before, or one that gives nothing before it, ends sentences
-  bool lastWords = false;         // the section after has fragments starting with "-" and a word
-  bool operator==(const Needs&) const = default;
-};
-
 // How the fragment `text` starts; `content` is the fragment without its blanks at either end.
-StartKey startOf(Text text, Text content, const Needs& needs) {
+StartKey startOf(Text text, Text content) {
   StartKey key;
   if (content.empty()) {
     key.blank = blankOf(text);
@@ -272,6 +248,10 @@ StartKey startOf(Text text, Text content, const Needs& needs) {
   key.blank = blankOf(text.substr(0, static_cast<std::size_t>(content.data() - text.data())));
   const char32_t first = content[0];
   const char32_t second = content.size() > 1 ? content[1] : 0;
+  // The first word, past opening marks, and what the lexicon tells of it.
+  const std::size_t letter = pastOpeningMarks(content);
+  const Text firstWord = letter < content.size() && french::isLetter(content[letter]) ? wordAt(content, letter) : Text();
+  const french::WordFacts facts = french::factsOf(firstWord);
   if (first == '-' && french::isLetter(second)) {
     key.shape = StartShape::hyphenWord;
     Text word = wordAt(content, 1);
@@ -287,13 +267,11 @@ StartKey startOf(Text text, Text content, const Needs& needs) {
              !beforeAnOption(content)) {
     key.shape = StartShape::spacedSign;
     key.sign = first;
-  } else if (french::isLetter(first) && !french::meetsTheWordBefore(first) && !needs.contractedBefore) {
-    key.shape = StartShape::word;  // a word that no rule looks at with the word before it
   } else if (french::isLetter(first)) {
     key.shape = StartShape::word;
-    const Text word = wordAt(content, 0);
+    const Text word = firstWord;  // no opening mark before a letter
     const Text follower = word == U"le" || word == U"les" ? secondWord(content, word) : Text();
-    const french::StartingWord starting = french::startingWord(word, follower);
+    const french::StartingWord starting = french::startingWord(word, follower, facts);
     if (starting.faultyAfter != 0 && standsAsAWord(content, 0, word)) key.faultyAfter = starting.faultyAfter;
     if (key.faultyAfter != 0 && french::isNumberOne(word, firstSignAfter(content, word), secondWord(content, word))) {
       key.faultyAfter &= ~(french::bit(Ending::de) | french::bit(Ending::eliding));
@@ -302,27 +280,21 @@ StartKey startOf(Text text, Text content, const Needs& needs) {
     key.conjunction = starting.conjunction;
     key.contractionPending = starting.contraction && word.size() <= 3 && word.size() == content.size();
     key.numberPending = key.faultyAfter != 0 && word.size() == content.size() && french::isUnOrUne(word);
-    if (needs.contractedBefore) key.contractedBefore = french::contractsBefore(word);
+    key.contractedBefore = french::contractsBefore(word, facts);
   } else {
     key.shape = StartShape::other;
   }
-  if (needs.afterOne) {
-    const bool letterFirst = french::isLetter(first);
-    key.followsNumber = french::isNumberOne(U"un", letterFirst ? 0 : first, letterFirst ? wordAt(content, 0) : Text());
-  }
-  const std::size_t letter = pastOpeningMarks(content);
+  const bool letterFirst = french::isLetter(first);
+  key.followsNumber = french::marksTheNumberOne(letterFirst ? 0 : first, letterFirst ? firstWord : Text());
   if (letter < content.size() && french::isLower(content[letter])) {
     key.smallLetter = true;
-    if (needs.sentenceStarts) {
-      const Text word = wordAt(content, letter);
-      key.smallLetterWord = standsAsAWord(content, letter, word) && french::startsSentenceWrongly(word);
-    }
+    key.smallLetterWord = standsAsAWord(content, letter, firstWord) && french::startsSentenceWrongly(facts);
   }
   return key;
 }
 
 // How the fragment `text` ends; `content` is the fragment without its blanks at either end.
-EndKey endOf(Text text, Text content, const Needs& needs) {
+EndKey endOf(Text text, Text content) {
   EndKey key;
   if (content.empty()) {
     key.blank = blankOf(text);
@@ -345,9 +317,9 @@ EndKey endOf(Text text, Text content, const Needs& needs) {
     key.sign = last;
   } else if (isWordOrDigit(last)) {
     // Every word looked for at the end is short ("jusqu'", "lorsque"): of a longer one, only whether it is
-    // a verb is wanted, when asked.
+    // a verb is wanted.
     constexpr std::size_t kLongestEnding = 7;
-    const Text word = wordBefore(content, content.size(), needs.lastWords ? content.size() : kLongestEnding + 1);
+    const Text word = wordBefore(content, content.size());
     // A word glued to a sign before it is part of a name or a formula: "'~N'", "x/de".
     const std::size_t start = content.size() - word.size();
     const bool standsAsAWord =
@@ -360,7 +332,7 @@ EndKey endOf(Text text, Text content, const Needs& needs) {
     } else {
       key.shape = EndShape::word;
       if (!lower.empty()) key.ending = french::endingOf(lower);
-      if (needs.lastWords) key.verb = (french::factsOf(word) & french::kVerb) != 0;
+      key.verb = (french::factsOf(word) & french::kVerb) != 0;
     }
   } else if (last == '.') {
     const Text token = lastToken(content);
@@ -434,37 +406,20 @@ struct FragmentClass {
 
 // How the fragments of one section start, end, and what they hold inside.
 struct SectionClasses {
-  SectionClasses() = default;
-  SectionClasses(SectionClasses&&) = default;
-  SectionClasses& operator=(SectionClasses&&) = default;
-  SectionClasses(const SectionClasses&) = delete;
-  SectionClasses& operator=(const SectionClasses&) = delete;
-
   std::uint32_t number = 0;
   std::uint32_t fragments = 0;
-  Needs needs;
   std::map<StartKey, FragmentClass> starts;
   std::map<EndKey, FragmentClass> ends;
-  // The classes of the fragment put in last, which the next one most often shares: they stay with the
-  // maps' elements when the classes are moved, and the classes are never copied.
-  std::pair<const StartKey, FragmentClass>* lastStart = nullptr;
-  std::pair<const EndKey, FragmentClass>* lastEnd = nullptr;
   FragmentClass nothing;               // empty, or blanks only
   FragmentClass spacedSignAfterBlank;  // ";", ":", "!", "?", "»" after an ordinary blank
   FragmentClass guillemetBeforeBlank;  // "«" before an ordinary blank
   std::u32string insideSigns;          // the signs found after a blank, each once
 
-  bool endsSentences() const {
-    return std::any_of(ends.begin(), ends.end(), [](const auto& e) { return e.first.shape == EndShape::fullStop; });
-  }
   bool contractionPending() const {
     return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.contractionPending; });
   }
   bool numberPending() const {
     return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.numberPending; });
-  }
-  bool asksForLastWords() const {
-    return std::any_of(starts.begin(), starts.end(), [](const auto& s) { return s.first.subjectAfterHyphen; });
   }
 };
 
@@ -485,54 +440,28 @@ void classifyInside(Text content, std::uint32_t place, SectionClasses& classes) 
   if (guillemet) classes.guillemetBeforeBlank.add(place, content);
 }
 
-SectionClasses noFragmentYet(std::uint32_t number, std::uint32_t fragments, const Needs& needs) {
-  SectionClasses classes;
-  classes.number = number;
-  classes.fragments = fragments;
-  classes.needs = needs;
-  return classes;
-}
-
-// The class of `key`, made when it is the first of its kind; `last` is tried first.
-template <typename Key>
-FragmentClass& classOf(std::map<Key, FragmentClass>& classes, std::pair<const Key, FragmentClass>*& last, const Key& key) {
-  if (last == nullptr || !(last->first == key)) last = &*classes.try_emplace(key).first;
-  return last->second;
-}
-
-// Puts the fragment of `bytes` in `encoding`, whose line starts at `place`, in its section's classes;
-// `room` holds its characters.
-void classifyFragment(SectionClasses& classes, std::u32string& room, std::string_view bytes, TextEncoding encoding,
-                      std::uint32_t place) {
-  const Text text = shownIn(room, bytes, encoding);
+// Puts the fragment of `bytes` in `encoding`, whose line starts at `place`, in its section's classes.
+void classifyFragment(SectionClasses& classes, std::string_view bytes, TextEncoding encoding, std::uint32_t place) {
+  const std::u32string characters = charactersOf(bytes, encoding);
+  const Text text = characters;
   const Text content = trimmed(text);
-  classOf(classes.starts, classes.lastStart, startOf(text, content, classes.needs)).add(place, text);
-  classOf(classes.ends, classes.lastEnd, endOf(text, content, classes.needs)).add(place, text);
+  classes.starts[startOf(text, content)].add(place, text);
+  classes.ends[endOf(text, content)].add(place, text);
   if (content.empty()) {
     classes.nothing.add(place, text);
-  } else if (maySetSignsApart(bytes)) {
+  } else {
     classifyInside(content, place, classes);
   }
 }
 
-SectionClasses classify(const UsedSections& sections, std::uint32_t number, const Needs& needs) {
-  SectionClasses classes = noFragmentYet(number, sections.fragmentCount(number), needs);
-  std::u32string room;
+SectionClasses classify(const UsedSections& sections, std::uint32_t number) {
+  SectionClasses classes;
+  classes.number = number;
+  classes.fragments = sections.fragmentCount(number);
   sections.forEachFragment(number, [&](std::string_view bytes, std::uint32_t place) {
-    classifyFragment(classes, room, bytes, sections.encoding(), place);
+    classifyFragment(classes, bytes, sections.encoding(), place);
   });
   return classes;
-}
-
-// What the classes of a section need to tell, after `last`, the section before it (none for the first),
-// when `earlierEndSentences`: one of the sections before `last` through which a fault is followed ends
-// sentences.
-Needs needsAfter(const SectionClasses* last, bool earlierEndSentences) {
-  Needs needs;
-  needs.contractedBefore = last && last->contractionPending();
-  needs.afterOne = last && last->numberPending();
-  needs.sentenceStarts = (last && last->endsSentences()) || earlierEndSentences;
-  return needs;
 }
 
 // The sections before a section that the advice looks back through: those of a run of sections that give
@@ -693,7 +622,7 @@ class JointRules {
   // The joints before `b` (from the start of the text on), what is inside its fragments, and the end of
   // the text when `b` is the last section. `window` holds the sections before it, up to kLongestEmptyRun
   // + 1 of them, and `next`, when there is one, the section after it.
-  void adviseAround(std::deque<SectionClasses>& window, SectionClasses& b, const SectionClasses* next) const {
+  void adviseAround(const std::deque<SectionClasses>& window, const SectionClasses& b, const SectionClasses* next) const {
     if (b.fragments == 0) return;  // its part reads "erreur", which the checker reports
     EmptyRun run;
     bool reachedStart = true;
@@ -701,11 +630,6 @@ class JointRules {
       if (a->fragments == 0 || a->number + run.sections.size() + 1 != b.number) {
         reachedStart = false;
         break;
-      }
-      if (b.asksForLastWords() && !a->needs.lastWords) {
-        Needs needs = a->needs;
-        needs.lastWords = true;
-        *a = classify(sections_, a->number, needs);
       }
       if (run.sections.empty()) adviseBlanksNextTo(*a, b);
       adviseBetween(*a, b, run, next);
@@ -782,7 +706,7 @@ class JointRules {
     }
   }
 
-  void adviseAtEnd(std::deque<SectionClasses>& window, const SectionClasses& b) const {
+  void adviseAtEnd(const std::deque<SectionClasses>& window, const SectionClasses& b) const {
     // Blanks: a fragment of the last section that ends with one, or is empty.
     std::vector<const FragmentClass*> blankClasses;
     std::vector<const FragmentClass*> emptyClasses;
@@ -1144,83 +1068,9 @@ class JointRules {
   const AdviceWriter& writer_;
 };
 
-bool anyEndsSentences(auto from, auto to) {
-  return std::any_of(from, to, [](const SectionClasses& s) { return s.endsSentences(); });
-}
-
 }  // namespace
 
-// The sections classified on the walk, "Section 1" first, in a bounded amount of memory.
-class FragmentsOnTheWalk::Classes {
- public:
-  explicit Classes(const IniDocument& file) : file_(file) {}
-
-  void usedKey(const IniDocument::Section& section, const IniDocument::Key& key) {
-    if (stopped_ || (!(building_ && building_->number == section.number) && !begin(section))) return;
-    const std::optional<std::uint64_t> n = key.fragmentNumber;
-    if (!n || *n < 1 || *n > section.fragmentCount || key.countingStart != key.start) return;
-    classifyFragment(*building_, room_, key.used, file_.encoding(), key.start);
-  }
-
-  void section(const IniDocument::Section& section) {
-    const bool used = section.counts() && section.number && *section.number <= file_.sectionCount();
-    if (stopped_ || !used || (!building_ && !begin(section))) return;
-    if (building_->number != section.number) return stop();
-    held_ += building_->starts.size() + building_->ends.size() + 3;
-    if (held_ > kMostClassesHeld) return stop();
-    classified_.push_back(std::move(*building_));
-    building_.reset();
-  }
-
-  // The classes of section `number` (the one after those taken before) made with `needs`, taken out.
-  std::optional<SectionClasses> take(std::uint32_t number, const Needs& needs) {
-    if (classified_.empty() || classified_.front().number != number) return std::nullopt;
-    std::optional<SectionClasses> taken(std::move(classified_.front()));
-    classified_.pop_front();
-    if (taken->needs != needs) taken.reset();
-    return taken;
-  }
-
- private:
-  // At most so many classes of fragments are held, a few megabytes: a file of more sections gives the
-  // others to be read again.
-  static constexpr std::size_t kMostClassesHeld = 4096;
-
-  // Starts the classes of `section`, when it is the next in order.
-  bool begin(const IniDocument::Section& section) {
-    if (building_ || section.number != classified_.size() + 1) {
-      stop();
-      return false;
-    }
-    const std::size_t earlier = std::min(classified_.size(), kSectionsLookedBack + 1);
-    const Needs needs = needsAfter(classified_.empty() ? nullptr : &classified_.back(),
-                                   anyEndsSentences(classified_.end() - static_cast<std::ptrdiff_t>(earlier),
-                                                    classified_.empty() ? classified_.end() : classified_.end() - 1));
-    building_ = noFragmentYet(static_cast<std::uint32_t>(*section.number), section.fragmentCount, needs);
-    return true;
-  }
-  void stop() {
-    stopped_ = true;
-    building_.reset();
-  }
-
-  const IniDocument& file_;
-  std::deque<SectionClasses> classified_;
-  std::optional<SectionClasses> building_;
-  std::u32string room_;  // for the characters of a fragment
-  std::size_t held_ = 0;
-  bool stopped_ = false;
-};
-
-FragmentsOnTheWalk::FragmentsOnTheWalk(const IniDocument& file) : classes_(std::make_unique<Classes>(file)) {}
-FragmentsOnTheWalk::~FragmentsOnTheWalk() = default;
-void FragmentsOnTheWalk::usedKey(const IniDocument::Section& section, const IniDocument::Key& key) {
-  classes_->usedKey(section, key);
-}
-void FragmentsOnTheWalk::section(const IniDocument::Section& section) { classes_->section(section); }
-
-void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const std::function<void(Finding)>& advise,
-                    FragmentsOnTheWalk* walked) {
+void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const std::function<void(Finding)>& advise) {
   const UsedSections sections(file);
   std::optional<std::uint64_t> readableCount = textCount.toUint64();
   if (readableCount && *readableCount >= kTextCountTooLongToRead) readableCount.reset();
@@ -1231,9 +1081,7 @@ void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const st
   std::deque<SectionClasses> window;
   std::optional<SectionClasses> current;
   for (std::uint32_t number = 1; number <= sections.count(); ++number) {
-    const Needs needs = needsAfter(current ? &*current : nullptr, anyEndsSentences(window.begin(), window.end()));
-    std::optional<SectionClasses> onTheWalk = walked ? walked->classes_->take(number, needs) : std::nullopt;
-    SectionClasses next = onTheWalk ? std::move(*onTheWalk) : classify(sections, number, needs);
+    SectionClasses next = classify(sections, number);
     if (current) {
       rules.adviseAround(window, *current, &next);
       window.push_back(std::move(*current));

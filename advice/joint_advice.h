@@ -19,35 +19,11 @@
 
 namespace jactomat {
 
-// What the advice learns of the fragments while the check walks through the file (give it to
-// checkPhraseFile()), so that the file is read once for both: the sections the program uses are put in
-// classes as the walk passes them, when they come in their order ("Section 1", then "Section 2", ...), as
-// most files hold them. adviseOnJoints() reads again the sections that come in another order, and those
-// past a few megabytes of classes.
-class FragmentsOnTheWalk final : public IniDocument::Walker {
- public:
-  explicit FragmentsOnTheWalk(const IniDocument& file);
-  FragmentsOnTheWalk(const FragmentsOnTheWalk&) = delete;
-  FragmentsOnTheWalk& operator=(const FragmentsOnTheWalk&) = delete;
-  ~FragmentsOnTheWalk();
-
-  void usedKey(const IniDocument::Section& section, const IniDocument::Key& key) override;
-  void section(const IniDocument::Section& section) override;
-
- private:
-  friend void adviseOnJoints(const IniDocument&, const BigCount&, const std::function<void(Finding)>&,
-                             FragmentsOnTheWalk*);
-  class Classes;
-  std::unique_ptr<Classes> classes_;
-};
-
 // Hands each piece of advice on `file`'s joints (a finding of kind advice) to `advise`, from the start of
 // the text to its end: the start of the text, then for each section the joints before it and what is
 // inside its fragments, then the end of the text. Only the sections the program uses are read; a joint
 // with a section that has no fragment (its part reads "erreur") is left out. `textCount` is the file's
-// count of texts, of which each piece of advice tells its share. `walked`, when given, holds what the
-// check's walk through the same file classified.
-void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const std::function<void(Finding)>& advise,
-                    FragmentsOnTheWalk* walked = nullptr);
+// count of texts, of which each piece of advice tells its share.
+void adviseOnJoints(const IniDocument& file, const BigCount& textCount, const std::function<void(Finding)>& advise);
 
 }  // namespace jactomat

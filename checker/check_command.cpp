@@ -167,9 +167,8 @@ std::string grouped(std::uint64_t n) {
 
 // The findings in line order, then (when asked) the advice on joints as it comes, from the start of the
 // text to its end, then the summary.
-// `advice`: what the advice on joints classified on the check's walk, when it is asked for.
 void printReport(std::ostream& out, std::string_view shownName, const IniDocument& file, const CheckResult& result,
-                 FragmentsOnTheWalk* advice, const FindingLog* grammar) {
+                 bool advice, const FindingLog* grammar) {
   const auto print = [&](const Finding& finding) {
     out << shownName << ':' << finding.line << ": ";
     if (finding.kind == Finding::Kind::note) out << "remarque : ";
@@ -198,8 +197,7 @@ void printReport(std::ostream& out, std::string_view shownName, const IniDocumen
         [&](const Finding& finding) {
           print(finding);
           ++adviceCount;
-        },
-        advice);
+        });
   }
   std::uint64_t notes = result.findings.count(Finding::Kind::note);
   if (grammar) {
@@ -284,12 +282,10 @@ int checkOrDraw(const Options& options, const std::string& shownName, WholeFile&
   std::optional<GrammarLink> grammalecte;
   if (options.grammar) grammalecte.emplace(context.grammar.program);  // before anything is said
   const IniDocument file = IniDocument::parse(std::move(content.bytes));
-  std::optional<FragmentsOnTheWalk> advice;
-  if (options.advice) advice.emplace(file);
-  const CheckResult result = checkPhraseFile(file, context.limits, advice ? &*advice : nullptr);
+  const CheckResult result = checkPhraseFile(file, context.limits);
   std::optional<FindingLog> grammar;
   if (grammalecte) grammar = checkGrammar(file, *grammalecte, options.grammarTexts, context.grammar, context.err);
-  printReport(context.out, printable(shownName), file, result, advice ? &*advice : nullptr, grammar ? &*grammar : nullptr);
+  printReport(context.out, printable(shownName), file, result, options.advice, grammar ? &*grammar : nullptr);
   return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }
 

@@ -23,11 +23,10 @@ class PhraseChecker final : public IniDocument::Walker {
   using Section = IniDocument::Section;
   using Key = IniDocument::Key;
 
-  PhraseChecker(const IniDocument& file, CheckResult& result, const CheckLimits& limits, IniDocument::Walker* alongside)
+  PhraseChecker(const IniDocument& file, CheckResult& result, const CheckLimits& limits)
       : file_(file),
         result_(result),
         limits_(limits),
-        alongside_(alongside),
         sectionCount_(file.sectionCount()),
         characters_(file, result.findings) {}
 
@@ -65,7 +64,6 @@ class PhraseChecker final : public IniDocument::Walker {
   }
 
   void section(const Section& section) override {
-    if (alongside_) alongside_->section(section);
     checkHeaderTail(section);
     if (!section.counts()) {
       add("section en double", section.lineNumber, [&] {
@@ -109,7 +107,6 @@ class PhraseChecker final : public IniDocument::Walker {
   }
 
   void usedKey(const Section& section, const Key& key) override {
-    if (alongside_) alongside_->usedKey(section, key);
     if (key.fragmentNumber) {
       if (*key.countingStart != key.start) {
         add("clé en double", key.lineNumber, [&] {
@@ -195,7 +192,6 @@ class PhraseChecker final : public IniDocument::Walker {
   const IniDocument& file_;
   CheckResult& result_;
   const CheckLimits& limits_;
-  IniDocument::Walker* const alongside_;
   const std::uint32_t sectionCount_;
   CharacterCheck characters_;
   std::optional<std::string> gapReason_;
@@ -205,9 +201,9 @@ class PhraseChecker final : public IniDocument::Walker {
 
 CheckResult::CheckResult(const CheckLimits& limits) : findings(limits.keptPerGenre) {}
 
-CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits, IniDocument::Walker* alongside) {
+CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits) {
   CheckResult result(limits);
-  PhraseChecker(file, result, limits, alongside).run();
+  PhraseChecker(file, result, limits).run();
   return result;
 }
 

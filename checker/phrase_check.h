@@ -36,8 +36,6 @@ struct CheckResult {
   bool hasProblems() const { return findings.count(Finding::Kind::problem) != 0; }
 };
 
-// `alongside`, when given, is told the sections and their keys as the check's walk passes them.
-CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits = {},
-                            IniDocument::Walker* alongside = nullptr);
+CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits = {});
 
 }  // namespace jactomat

@@ -19,8 +19,6 @@
 #include "report/share.h"
 #include "checker/phrase_check.h"
 #include "checker_fixture.h"
-#include "core/first_occurrences.h"
-#include "core/ini_document.h"
 #include "core/text_encoding.h"
 
 namespace jactomat {
@@ -404,56 +402,6 @@ TEST_F(CheckerFixture, AdviceIsTheSameInBothEncodings) {
       for (const char byte : windows1252) withCrLf += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
       write(withCrLf);
       EXPECT_EQ(adviceLines(run({}).out), fromUtf8) << c.name;
-    }
-  }
-}
-
-// The advice of `file`, with the sections classified on the check's walk or all read again; the check's
-// walk tells apart `namesAtOnce` section names at a time.
-std::vector<std::string> adviceOf(const IniDocument& file, bool onTheWalk, std::size_t namesAtOnce) {
-  std::optional<FragmentsOnTheWalk> walked;
-  if (onTheWalk) walked.emplace(file);
-  const CheckResult result = checkPhraseFile(file, {FindingLog::kKeptPerGenre, namesAtOnce}, walked ? &*walked : nullptr);
-  std::vector<std::string> lines;
-  adviseOnJoints(
-      file, result.textCount,
-      [&](const Finding& finding) { lines.push_back(std::to_string(finding.line) + ": " + finding.message); },
-      walked ? &*walked : nullptr);
-  return lines;
-}
-
-// Sections classified as the check's walk passes them give the advice that reading them again gives: in
-// order or not, twice over, without fragments, over many passes of the walk, and past the classes the walk
-// may hold (the rest read again).
-TEST(AdviceOnTheWalk, IsTheAdviceOfSectionsReadAgain) {
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const std::vector<AdviceCase>* cases : {&kRules, &kLookAlikes}) {
-    for (const AdviceCase& c : *cases) files.emplace_back(c.name, phraseFile(c.sections));
-  }
-  files.emplace_back("OutOfOrder", "[Section 2]\np1=avoir.\n[Section 1]\np1=Il parle de\n[Section 3]\np1=le chat\n");
-  files.emplace_back("TwiceOver", "[Section 1]\np1=Il parle de\n[Section 2]\np1=avoir\n[section 1]\np1=Il dit\n"
-                                  "[Section 3]\np1=le chat.\n");
-  files.emplace_back("KeysOutOfOrder", "[Section 1]\np2=Il parle de\np1=Il dit que\np2=Il pense de\n[Section 2]\n"
-                                       "x=1\np1=avoir ; dit-il\n[Section 3]\np2=sans p1\n[Section 4]\np1=« oui\n");
-  files.emplace_back("SentenceEndBeforeEmptyFragments", "[Section 1]\np1=Il part.\n[Section 2]\np1=\np2=vite\n"
-                                                        "[Section 3]\np1=\n[Section 4]\np1=puis il dort.\n");
-  files.emplace_back("EmptyFragmentsBetween", "[Section 1]\np1=Il parle de\n[Section 2]\np1=\np2=\"  \"\n[Section 3]\n"
-                                              "p1=avoir .\n");
-  // Past a few thousand classes: faults at joints on either side of where the walk stops holding them.
-  std::string many;
-  for (int s = 1; s <= 2500; ++s) {
-    many += "[Section " + std::to_string(s) + "]\n";
-    many += s % 3 == 0 ? "p1=de\np2=le\n" : s % 3 == 1 ? "p1=avoir\np2=ami\n" : "p1=chat ,\n";
-    if (s % 7 == 0) many += "p3=" + std::to_string(s) + " !\np4=\n";
-  }
-  files.emplace_back("ManySections", many);
-  for (const auto& [name, bytes] : files) {
-    const IniDocument file = IniDocument::parse(bytes);
-    const std::vector<std::string> readAgain = adviceOf(file, false, FirstOccurrences::kDefaultCapacity);
-    EXPECT_EQ(adviceOf(file, true, FirstOccurrences::kDefaultCapacity), readAgain) << name;
-    EXPECT_EQ(adviceOf(file, true, 2), readAgain) << name << ", section names told apart two at a time";
-    if (name == "ManySections") {
-      EXPECT_GT(readAgain.size(), 1000u) << "faults at joints all along the file";
     }
   }
 }
