@@ -21,6 +21,12 @@ std::string percentText(double percent) {
 
 }  // namespace
 
+std::optional<std::uint64_t> readableTextCount(const BigCount& textCount) {
+  const std::optional<std::uint64_t> count = textCount.toUint64();
+  if (count && *count >= kTextCountTooLongToRead) return std::nullopt;
+  return count;
+}
+
 std::string describeShare(std::uint64_t part, std::uint64_t whole, std::optional<std::uint64_t> textCount) {
   const std::uint64_t divisor = std::gcd(part, whole);
   part /= divisor;

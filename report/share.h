@@ -6,11 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "core/big_count.h"
+
 namespace jactomat {
 
 // From this many texts on, a file's count of texts is too long to read, and shares are told as
 // percentages.
 inline constexpr std::uint64_t kTextCountTooLongToRead = 1'000'000'000'000;
+
+// A file's count of texts as shares tell it: none from kTextCountTooLongToRead on.
+std::optional<std::uint64_t> readableTextCount(const BigCount& textCount);
 
 // "touche 1 texte sur 6": how many of a file's `textCount` texts a piece of advice touches, when it
 // touches `part` out of every `whole` of them (`whole` divides `textCount`, a product of section sizes of
