@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "core/file_lookup.h"
-#include "grammar/grammar_check.h"
 #include "core/ini_document.h"
 #include "core/names.h"
 #include "core/phrase_source.h"
@@ -18,6 +17,7 @@
 #include "advice/joint_advice.h"
 #include "checker/phrase_check.h"
 #include "report/terminal_text.h"
+#include "report/wording.h"
 
 #ifndef JACTOMAT_VERSION
 #define JACTOMAT_VERSION "inconnue"
@@ -158,13 +158,6 @@ std::string countOf(std::uint64_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count > 1 ? "s" : "");
 }
 
-// "4 999 990": digits in groups of three, as French writes large numbers.
-std::string grouped(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, " ");
-  return digits;
-}
-
 // The findings in line order, then (when asked) the advice on joints as it comes, from the start of the
 // text to its end, then the summary.
 void printReport(std::ostream& out, std::string_view shownName, const IniDocument& file, const CheckResult& result,
@@ -179,7 +172,7 @@ void printReport(std::ostream& out, std::string_view shownName, const IniDocumen
     for (const FindingLog::Entry& entry : log.entries()) {
       print(entry.finding);
       if (entry.leftOut != 0) {
-        out << shownName << ": … et " << grouped(entry.leftOut)
+        out << shownName << ": … et " << groupedDigits(entry.leftOut)
             << (entry.leftOut > 1 ? " autres lignes du même genre" : " autre ligne du même genre");
         if (entry.leftOut > 1) {
           out << " (lignes " << entry.firstLeftOutLine << " à " << entry.lastLine << ")\n";
@@ -225,11 +218,11 @@ void printReport(std::ostream& out, std::string_view shownName, const IniDocumen
     }
   }
   if (result.otherSections != 0) {
-    out << "  … et " << grouped(result.otherSections)
-        << (result.otherSections > 1 ? " autres sections : " : " autre section : ") << grouped(result.otherFragments)
+    out << "  … et " << groupedDigits(result.otherSections)
+        << (result.otherSections > 1 ? " autres sections : " : " autre section : ") << groupedDigits(result.otherFragments)
         << (result.otherFragments > 1 ? " fragments" : " fragment") << " en tout";
     if (result.otherSectionsWithoutFragments != 0) {
-      out << ", " << grouped(result.otherSectionsWithoutFragments) << " sans aucun fragment (partie « " << kMissingFragment
+      out << ", " << groupedDigits(result.otherSectionsWithoutFragments) << " sans aucun fragment (partie « " << kMissingFragment
           << " »)";
     }
     out << '\n';
@@ -284,7 +277,10 @@ int checkOrDraw(const Options& options, const std::string& shownName, WholeFile&
   const IniDocument file = IniDocument::parse(std::move(content.bytes));
   const CheckResult result = checkPhraseFile(file, context.limits);
   std::optional<FindingLog> grammar;
-  if (grammalecte) grammar = checkGrammar(file, *grammalecte, options.grammarTexts, context.grammar, context.err);
+  if (grammalecte) {
+    grammar = checkGrammar(file, result.textCount, *grammalecte, options.grammarTexts, context.grammar, *context.system,
+                           context.err);
+  }
   printReport(context.out, printable(shownName), file, result, options.advice, grammar ? &*grammar : nullptr);
   return result.hasProblems() ? kProblemsFound : kNothingWrong;
 }

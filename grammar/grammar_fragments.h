@@ -4,6 +4,7 @@
 // them, with their lines. Read from the file in one place, here.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ini_document.h"
@@ -20,5 +21,12 @@ struct GrammarFragment {
 using GrammarSections = std::vector<std::vector<GrammarFragment>>;
 
 GrammarSections fragmentsForGrammar(const IniDocument& file);
+
+// The text of part `fragment` (0-based) of section `section` (0-based): the fragment's, or "erreur" for a
+// section without fragments.
+std::string_view partText(const GrammarSections& sections, std::uint32_t section, std::uint32_t fragment);
+
+// The number of parts of each section: its fragments, or the one part "erreur".
+std::vector<std::uint32_t> partCounts(const GrammarSections& sections);
 
 }  // namespace jactomat

@@ -97,16 +97,16 @@ std::string shortened(std::string_view quote) {
 // The words of the fault, with those that reach into each fragment that causes it and one more on either
 // side, within those fragments; in a whole text, whose parts are its sections in order.
 std::string quoteOf(const LaidOutText& laidOut, const Sighting& sighting, const std::vector<std::uint32_t>& sections,
-                    const FragmentTexts& fragments, const TextChoice& choice) {
+                    const GrammarSections& fragments, const TextChoice& choice) {
   const std::string_view text = laidOut.text;
   const std::uint32_t first = sections.front();
   const std::uint32_t last = sections.back();
   const std::size_t lowest = laidOut.partStarts[first];
-  const std::size_t highest = laidOut.partStarts[last] + fragments.sections[last][choice[last]].size();
+  const std::size_t highest = laidOut.partStarts[last] + partText(fragments, last, choice[last]).size();
   std::size_t from = std::max(std::min(sighting.start, highest), lowest);
   std::size_t to = std::min(std::max(sighting.end, from), highest);
   // The last word of a fragment before the fault, the first word of one after it.
-  if (const std::size_t end = laidOut.partStarts[first] + fragments.sections[first][choice[first]].size();
+  if (const std::size_t end = laidOut.partStarts[first] + partText(fragments, first, choice[first]).size();
       end <= from) {
     from = wordsBefore(text, end, 1, lowest);
   }
@@ -120,7 +120,7 @@ std::string quoteOf(const LaidOutText& laidOut, const Sighting& sighting, const 
 
 class Tracer {
  public:
-  Tracer(const FragmentTexts& fragments, const std::vector<TextChoice>& texts, std::size_t firstDrawn,
+  Tracer(const GrammarSections& fragments, const std::vector<TextChoice>& texts, std::size_t firstDrawn,
          const CheckGrammar& check, const GrammarProgress& progress)
       : fragments_(fragments), texts_(texts), firstDrawn_(firstDrawn), check_(check), progress_(progress) {}
 
@@ -180,7 +180,7 @@ class Tracer {
     sections.insert(sections.end(), needed.begin(), needed.end());
     std::sort(sections.begin(), sections.end());
     for (const std::uint32_t section : sections) {
-      if (fragments_.readsErreur[section]) return std::nullopt;  // "erreur" is reported as a problem already
+      if (fragments_[section].empty()) return std::nullopt;  // "erreur" is reported as a problem already
     }
 
     TracedFault traced{site.rule, sections, {}};
@@ -259,7 +259,7 @@ class Tracer {
     return needed;
   }
 
-  const FragmentTexts& fragments_;
+  const GrammarSections& fragments_;
   const std::vector<TextChoice>& texts_;
   const std::size_t firstDrawn_;
   const CheckGrammar& check_;
@@ -273,22 +273,22 @@ class Tracer {
 
 }  // namespace
 
-LaidOutText layOut(const FragmentTexts& fragments, const TextChoice& choice) {
+LaidOutText layOut(const GrammarSections& sections, const TextChoice& choice) {
   LaidOutText laidOut;
   for (std::uint32_t i = 0; i < choice.size(); ++i) {
     if (choice[i] == kLeftOut) continue;
     laidOut.text += ' ';
     laidOut.sections.push_back(i);
     laidOut.partStarts.push_back(laidOut.text.size());
-    laidOut.text += fragments.sections[i][choice[i]];
+    laidOut.text += partText(sections, i, choice[i]);
   }
   return laidOut;
 }
 
-std::vector<TracedFault> traceGrammarFaults(const FragmentTexts& fragments, const std::vector<TextChoice>& texts,
+std::vector<TracedFault> traceGrammarFaults(const GrammarSections& sections, const std::vector<TextChoice>& texts,
                                             std::size_t firstDrawn, const CheckGrammar& check,
                                             const GrammarProgress& progress) {
-  return Tracer(fragments, texts, firstDrawn, check, progress).trace();
+  return Tracer(sections, texts, firstDrawn, check, progress).trace();
 }
 
 }  // namespace jactomat

@@ -14,27 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "grammar/grammar_fragments.h"
 #include "grammar/grammar_link.h"
 #include "grammar/grammar_texts.h"
 
 namespace jactomat {
 
-// The texts of a phrase file's fragments, section by section; a section without fragments holds the one
-// part "erreur", which nothing is traced to.
-struct FragmentTexts {
-  std::vector<std::vector<std::string>> sections;  // UTF-8
-  std::vector<bool> readsErreur;                   // per section
-};
-
 // A text as the program makes it (a space before each fragment), and where each fragment starts in it.
-// A section whose choice is kLeftOut has no part in it: such texts tell what a fault needs.
+// A section whose choice is kLeftOut has no part in it: such texts tell what a fault needs. A section
+// without fragments gives its one part "erreur", to which nothing is traced.
 inline constexpr std::uint32_t kLeftOut = UINT32_MAX;
 struct LaidOutText {
   std::string text;
   std::vector<std::uint32_t> sections;  // of each part
   std::vector<std::size_t> partStarts;  // of each part
 };
-LaidOutText layOut(const FragmentTexts& fragments, const TextChoice& choice);
+LaidOutText layOut(const GrammarSections& sections, const TextChoice& choice);
 
 // One fault traced to its fragments.
 struct TracedFault {
@@ -60,7 +55,7 @@ using GrammarProgress = std::function<void(std::uint64_t checked, std::uint64_t 
 
 // Checks the texts, then as many more as the trace needs, and gives every fault found with its causes,
 // in the order they were first found. The texts from `firstDrawn` on are drawn at random.
-std::vector<TracedFault> traceGrammarFaults(const FragmentTexts& fragments, const std::vector<TextChoice>& texts,
+std::vector<TracedFault> traceGrammarFaults(const GrammarSections& sections, const std::vector<TextChoice>& texts,
                                             std::size_t firstDrawn, const CheckGrammar& check,
                                             const GrammarProgress& progress = {});
 

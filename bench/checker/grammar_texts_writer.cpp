@@ -8,7 +8,13 @@
 #include <iterator>
 #include <string>
 
-#include "grammar/grammar_check.h"
+#include "core/ini_document.h"
+#include "core/text_generator.h"
+#include "grammar/grammar_fragments.h"
+#include "grammar/grammar_plan.h"
+#include "grammar/grammar_setup.h"
+#include "grammar/grammar_trace.h"
+#include "report/share.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -23,8 +29,10 @@ int main(int argc, char** argv) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::uint64_t drawn = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : jactomat::kDefaultGrammarTexts;
   const jactomat::IniDocument file = jactomat::IniDocument::parse(std::move(bytes));
-  const jactomat::GrammarPlan plan =
-      jactomat::planGrammarTexts(jactomat::fragmentsForGrammar(file), drawn, jactomat::GrammarSetup{});
-  for (const jactomat::TextChoice& text : plan.texts) std::cout << jactomat::layOut(plan.fragments, text).text << '\n';
+  const jactomat::GrammarSections sections = jactomat::fragmentsForGrammar(file);
+  const jactomat::GrammarSetup setup;
+  const jactomat::GrammarPlan plan = jactomat::planGrammarTexts(
+      sections, jactomat::readableTextCount(jactomat::textCount(file)), drawn, setup.seed, setup.limits);
+  for (const jactomat::TextChoice& text : plan.texts) std::cout << jactomat::layOut(sections, text).text << '\n';
   return std::cout.flush() ? 0 : 1;
 }

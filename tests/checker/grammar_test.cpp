@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -37,11 +38,11 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 class GrammarFixture : public CheckerFixture {
  protected:
-  CommandRun runGrammar(const std::vector<std::string>& arguments, const GrammarSetup& setup = quiet()) {
+  CommandRun runGrammar(const std::vector<std::string>& arguments, const GrammarSetup& setup = quiet(),
+                        SystemCalls& system = realSystemCalls()) {
     std::ostringstream out;
     std::ostringstream err;
-    const CommandContext context{folder_, [] { return timeOfDay(12, 0, 0, 0); }, out, err, &realSystemCalls(), limits_,
-                                 setup};
+    const CommandContext context{folder_, [] { return timeOfDay(12, 0, 0, 0); }, out, err, &system, limits_, setup};
     CommandRun result;
     result.status = runCheckCommand(arguments, context);
     result.out = out.str();
@@ -351,8 +352,19 @@ std::vector<GrammarFault> threePieceFault(const std::string& text) {
   return {{y + 1, y + 3, "rule", "message"}, {y + 1, y + 3, "rule", "message"}};
 }
 
+// Sections of fragments of these texts, on lines 1, 2, 3 ...; an empty list is a section without fragments.
+GrammarSections sectionsOf(const std::vector<std::vector<std::string>>& texts) {
+  GrammarSections sections;
+  std::uint32_t line = 0;
+  for (const std::vector<std::string>& section : texts) {
+    std::vector<GrammarFragment>& fragments = sections.emplace_back();
+    for (const std::string& text : section) fragments.push_back({++line, text});
+  }
+  return sections;
+}
+
 TEST(GrammarTrace, AFaultSeenOnlyInADrawnTextIsTracedToAllItsPieces) {
-  const FragmentTexts fragments{{{"x0", "x1", "x2"}, {"m0", "m1", "m2"}, {"y0", "y1", "y2"}}, {false, false, false}};
+  const GrammarSections fragments = sectionsOf({{"x0", "x1", "x2"}, {"m0", "m1", "m2"}, {"y0", "y1", "y2"}});
   std::vector<TextChoice> texts = neighbourPairTexts({3, 3, 3});
   for (const TextChoice& text : texts) ASSERT_TRUE(threePieceFault(layOut(fragments, text).text).empty());
   texts.push_back({0, 1, 0});  // a drawn text
@@ -375,7 +387,7 @@ TEST(GrammarTrace, AFaultSeenOnlyInADrawnTextIsTracedToAllItsPieces) {
 
 TEST(GrammarTrace, NothingIsTracedToErreur) {
   // Section 2 has no fragment: its part reads "erreur", which the check reports as a problem.
-  const FragmentTexts fragments{{{"a0", "a1"}, {"erreur"}}, {false, true}};
+  const GrammarSections fragments = sectionsOf({{"a0", "a1"}, {}});
   const auto faultAtErreur = [](const std::string& text) {
     const std::size_t at = text.find("erreur");
     return std::vector<GrammarFault>{{at, at + 6, "rule", "message"}};
@@ -411,21 +423,26 @@ TEST_F(GrammarFixture, ProgressShowsOnlyOnATerminalAfterASecond) {
   write(
       "[Section 1]\np1=Les experts\np2=Le directeur\n[Section 2]\np1=affirme que\np2=pensent que\n[Section 3]\n"
       "p1=tout va bien.\n");
-  double now = 0;
+  // The system's calls, on a clock that moves by `step` each time it is read.
+  struct SteppingClock final : SystemCalls {
+    explicit SteppingClock(std::chrono::milliseconds step) : step(step) {}
+    Clock::time_point now() override { return time += step; }
+    std::chrono::milliseconds step;
+    Clock::time_point time;
+  };
+  SteppingClock slowly(std::chrono::milliseconds(400));
+  SteppingClock never(std::chrono::milliseconds(0));
   GrammarSetup setup = quiet();
-  setup.seconds = [&now] { return now += 0.4; };
 
   setup.showProgress = true;
-  const CommandRun slow = runGrammar({"--grammar"}, setup);
+  const CommandRun slow = runGrammar({"--grammar"}, setup, slowly);
   EXPECT_NE(slow.err.find("\rGrammaire : 4 textes lus sur "), std::string::npos) << slow.err;
   EXPECT_TRUE(slow.err.ends_with("\r\x1B[K")) << "the line is cleared at the end";
   EXPECT_EQ(slow.out, runGrammar({"--grammar"}).out) << "standard output is the same";
 
-  setup.seconds = [] { return 0.0; };
-  EXPECT_EQ(runGrammar({"--grammar"}, setup).err, "") << "a run under a second";
+  EXPECT_EQ(runGrammar({"--grammar"}, setup, never).err, "") << "a run under a second";
   setup.showProgress = false;
-  setup.seconds = [&now] { return now += 0.4; };
-  EXPECT_EQ(runGrammar({"--grammar"}, setup).err, "") << "not a terminal";
+  EXPECT_EQ(runGrammar({"--grammar"}, setup, slowly).err, "") << "not a terminal";
 }
 
 TEST_F(GrammarFixture, TooManyPairsOrTooLongTextsAreSaid) {
