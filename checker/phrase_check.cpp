@@ -187,6 +187,8 @@ class PhraseChecker final : public IniDocument::Walker {
       if (count == 0) ++result_.otherSectionsWithoutFragments;
     }
     result_.textCount = textCount(file_);
+    result_.encoding = file_.encoding();
+    result_.ascii = isAscii(file_.body());
   }
 
   const IniDocument& file_;

@@ -10,6 +10,7 @@
 #include "core/big_count.h"
 #include "core/first_occurrences.h"
 #include "core/ini_document.h"
+#include "core/text_encoding.h"
 #include "report/finding_log.h"
 
 namespace jactomat {
@@ -32,6 +33,8 @@ struct CheckResult {
   std::uint64_t otherFragments = 0;
   std::uint32_t otherSectionsWithoutFragments = 0;
   BigCount textCount;  // product of the section sizes ("erreur" counting as one)
+  TextEncoding encoding = TextEncoding::utf8;  // as the program reads the file
+  bool ascii = true;                           // plain ASCII, which both encodings read alike
 
   bool hasProblems() const { return findings.count(Finding::Kind::problem) != 0; }
 };
