@@ -51,6 +51,7 @@ dirent* SystemCalls::readdir(DIR* folder) { return ::readdir(folder); }
 int SystemCalls::closedir(DIR* folder) { return ::closedir(folder); }
 
 uid_t SystemCalls::geteuid() { return ::geteuid(); }
+const char* SystemCalls::getenv(const char* name) { return std::getenv(name); }
 SystemCalls::Clock::time_point SystemCalls::now() { return Clock::now(); }
 void SystemCalls::sleepFor(Clock::duration duration) { std::this_thread::sleep_for(duration); }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the program asks of the system to read the phrase file and write the save file: file and
-// folder calls, the clock and the waits, the user it runs as, and random numbers. Gathered behind one
+// folder calls, the clock and the waits, the user it runs as and its environment, and random numbers. Gathered behind one
 // object so that tests can make any one call fail, or fix the time. The program uses realSystemCalls().
 #include <dirent.h>
 #include <fcntl.h>
@@ -54,6 +54,8 @@ class SystemCalls {
   virtual int closedir(DIR* folder);
 
   virtual uid_t geteuid();
+  // The value of the environment variable `name`, or nullptr when it is not set.
+  virtual const char* getenv(const char* name);
   virtual Clock::time_point now();
   virtual void sleepFor(Clock::duration duration);
   virtual std::uint64_t randomNumber();
