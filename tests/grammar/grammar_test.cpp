@@ -6,16 +6,18 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "grammar/grammar_check.h"
+#include "grammar/grammar_setup.h"
 #include "grammar/grammar_link.h"
 #include "grammar/grammar_texts.h"
 #include "grammar/grammar_trace.h"
-#include "checker_fixture.h"
+#include "tests/checker/checker_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace jactomat {
@@ -169,6 +171,29 @@ TEST(GrammarLink, IsStartedWithoutAShell) {
   EXPECT_EQ(temp.entries(), std::vector<std::string>{odd.filename().string()});
   EXPECT_FALSE(std::filesystem::exists("pwned"));
   EXPECT_FALSE(std::filesystem::exists("pwned2"));
+}
+
+// The module is looked for at absolute places only: beside the built checker, or where it is installed
+// from the checker's folder; where that folder cannot be told (no /proc), where the install prefix puts it.
+// Never in the current folder.
+TEST(GrammarModule, IsLookedForAtAbsolutePlacesOnly) {
+  testing::TempFolder temp;
+  const std::filesystem::path built = temp.path() / "build" / "checker";
+  std::filesystem::create_directories(built);
+  testing::writeBytes(built / "grammar_server.py", "");
+  EXPECT_EQ(grammarModuleFor(built), built / "grammar_server.py");
+
+  const std::filesystem::path games = temp.path() / "games";
+  std::filesystem::create_directories(games);
+  for (const std::optional<std::filesystem::path>& folder :
+       {std::optional(games), std::optional<std::filesystem::path>(), std::optional<std::filesystem::path>("checker")}) {
+    const std::filesystem::path module = grammarModuleFor(folder);
+    EXPECT_TRUE(module.is_absolute()) << module;
+    EXPECT_EQ(module.filename(), "grammar_server.py");
+    EXPECT_NE(module.parent_path(), games) << "the built checker's place, where none stands";
+  }
+  EXPECT_EQ(grammarModuleFor(std::nullopt), grammarModuleFor(std::filesystem::path("checker")))
+      << "a relative folder tells nothing";
 }
 
 // Modules that misbehave, run by the same Python.

@@ -1,24 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Advice on joints: each small phrase file shows one rule firing at its line with the exact number of texts
-// it touches, or look-alikes that must not fire; then what the lexicon tells, the count arithmetic,
+// it touches, or look-alikes that must not fire; then what the lexicon tells, shares of huge files,
 // --no-advice and the exit status.
 #include "advice/joint_advice.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "advice/french_lexicon.h"
-#include "report/share.h"
 #include "checker/phrase_check.h"
-#include "checker_fixture.h"
+#include "tests/checker/checker_fixture.h"
 #include "core/text_encoding.h"
 
 namespace jactomat {
@@ -458,35 +455,6 @@ TEST(FrenchLexicon, TellsWhatTheRulesNeed) {
     const WordFacts facts = lexiconFacts(c.form);
     EXPECT_EQ(facts & c.present, c.present) << c.form << ": " << std::hex << facts;
     EXPECT_EQ(facts & c.absent, 0u) << c.form << ": " << std::hex << facts;
-  }
-}
-
-TEST(DescribeShare, CountsOrPercentages) {
-  struct Case {
-    std::uint64_t part;
-    std::uint64_t whole;
-    std::optional<std::uint64_t> textCount;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {1, 6, 6, "touche 1 texte sur 6"},
-      {2, 6, 36, "touche 12 textes sur 36"},
-      {34, 54, 54, "touche 34 textes sur 54"},
-      {6, 6, 6, "touche 6 textes sur 6"},
-      {1, 4, kTextCountTooLongToRead - 4, "touche 249999999999 textes sur 999999999996"},
-      {1, 4, std::nullopt, "touche 25 % des textes (exactement 1 sur 4)"},
-      {6, 8, std::nullopt, "touche 75 % des textes (exactement 3 sur 4)"},
-      {3, 8, std::nullopt, "touche 37,5 % des textes (exactement 3 sur 8)"},
-      {1, 3, std::nullopt, "touche 33,33 % des textes (exactement 1 sur 3)"},
-      {2, 3, std::nullopt, "touche 66,67 % des textes (exactement 2 sur 3)"},
-      {4'000'000, 4'000'000, std::nullopt, "touche tous les textes"},
-      {1, 4'000'000, std::nullopt, "touche moins de 0,01 % des textes (exactement 1 sur 4000000)"},
-      {3'999'999, 4'000'000, std::nullopt, "touche plus de 99,99 % des textes (exactement 3999999 sur 4000000)"},
-      {UINT32_MAX, std::uint64_t{UINT32_MAX} * UINT32_MAX, std::nullopt,
-       "touche moins de 0,01 % des textes (exactement 1 sur 4294967295)"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(describeShare(c.part, c.whole, c.textCount), c.expected) << c.part << "/" << c.whole;
   }
 }
 
