@@ -8,7 +8,7 @@ set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 check="$build/checker/jactomat-check"
-writer="$build/bench/checker/grammar_texts_writer"
+writer="$build/bench/grammar/grammar_texts_writer"
 sample="$root/sample/jactomat.ini"
 rounds=${GRAMMAR_BENCH_ROUNDS:-5}
 for needed in "$check" "$writer" /usr/bin/grammalecte-cli; do
