@@ -19,6 +19,7 @@ using french::Endings;
 // Lines an example of advice names, at most.
 inline constexpr std::size_t kShownLines = 3;
 
+// The blanks at one end of a fragment: none, ordinary ones only, or a no-break space among them.
 enum class Blank : std::uint8_t { none, ordinary, noBreak };
 
 enum class StartShape : std::uint8_t {
