@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "grammar/grammar_check.h"
+#include "grammar/grammar_setup.h"
 #include "checker/phrase_check.h"
 #include "core/system_calls.h"
 
