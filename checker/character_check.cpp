@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "character_check.h"
+#include "checker/character_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "core/character_classes.h"
 #include "core/text_encoding.h"
-#include "terminal_text.h"
+#include "report/terminal_text.h"
 
 namespace jactomat {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/ini_document.h"
-#include "finding_log.h"
+#include "report/finding_log.h"
 
 namespace jactomat {
 

@@ -1,23 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "check_command.h"
+#include "checker/check_command.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <new>
 #include <optional>
 
 #include "core/file_lookup.h"
-#include "grammar_check.h"
 #include "core/ini_document.h"
 #include "core/names.h"
 #include "core/phrase_source.h"
 #include "core/text_encoding.h"
 #include "core/text_generator.h"
 #include "core/whole_file.h"
-#include "joint_advice.h"
-#include "phrase_check.h"
-#include "terminal_text.h"
+#include "advice/joint_advice.h"
+#include "checker/check_report.h"
+#include "checker/command_line.h"
+#include "checker/phrase_check.h"
+#include "grammar/grammar_check.h"
+#include "report/terminal_text.h"
 
 #ifndef JACTOMAT_VERSION
 #define JACTOMAT_VERSION "inconnue"
@@ -27,106 +28,6 @@ namespace jactomat {
 namespace {
 
 constexpr std::string_view kProgram = "jactomat-check";
-
-constexpr std::string_view kHelp =
-    "Usage : jactomat-check [--texts N] [--no-advice] [FICHIER]\n"
-    "        jactomat-check --grammar [--grammar-texts N] [--no-advice] [FICHIER]\n"
-    "Vérifie un fichier de phrases de Jactomat Universel et dit ce que le programme en fera.\n"
-    "\n"
-    "Sans FICHIER, vérifie le fichier que le programme lirait dans le dossier courant :\n"
-    "jactomat.ini, ou le même nom écrit avec d'autres majuscules (Jactomat.ini).\n"
-    "\n"
-    "Chaque constat tient sur une ligne « fichier:ligne: message » : sections jamais\n"
-    "utilisées, fragments jamais tirés, sections sans « p1 », doublons, lignes ignorées,\n"
-    "fragments coupés, encodage du fichier, caractères qui semblent mal encodés.\n"
-    "Viennent ensuite les conseils (« conseil : ») sur les jointures, là où un fragment\n"
-    "suit le précédent : élisions et contractions manquées, blancs en trop, signes qui\n"
-    "peuvent partir seuls à la ligne, majuscules et ponctuation finale ; chacun dit\n"
-    "combien de textes il touche.\n"
-    "Suit un résumé : sections utilisées, fragments par section et nombre de textes\n"
-    "possibles.\n"
-    "\n"
-    "Options :\n"
-    "  --texts N     n'affiche que N textes, un par ligne, tirés comme la fenêtre les tire\n"
-    "                (le premier est celui que la fenêtre montrerait au même instant)\n"
-    "  --no-advice   ne donne pas les conseils sur les jointures\n"
-    "  --grammar     fait aussi lire par Grammalecte (paquet python3-grammalecte) des textes\n"
-    "                du fichier, où chaque fragment côtoie chacun de ses voisins possibles,\n"
-    "                et dit d'où vient chaque faute de grammaire (« conseil : grammaire »),\n"
-    "                puis les mots que son dictionnaire ne connaît pas\n"
-    "  --grammar-texts N\n"
-    "                avec --grammar, lit aussi N textes tirés au hasard (200 par défaut),\n"
-    "                pour les fautes qui tiennent à plus de deux fragments\n"
-    "  --help        affiche cette aide\n"
-    "  --version     affiche la version\n"
-    "\n"
-    "Code de sortie : 0 si rien n'est à corriger, 1 si des problèmes ont été trouvés,\n"
-    "2 si le fichier ne peut pas être lu ou si la ligne de commande est incorrecte.\n"
-    "Les remarques et les conseils ne changent pas le code de sortie.\n";
-
-struct Options {
-  bool help = false;
-  bool version = false;
-  bool advice = true;
-  std::optional<std::uint64_t> texts;
-  bool grammar = false;
-  std::uint64_t grammarTexts = kDefaultGrammarTexts;
-  std::optional<std::string> file;
-};
-
-struct UsageError {
-  std::string message;
-};
-
-std::uint64_t parseCount(std::string_view text) {
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    throw UsageError{"nombre de textes incorrect : " + inQuotes(text)};
-  }
-  return value;
-}
-
-Options parseArguments(const std::vector<std::string>& arguments) {
-  Options options;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-      if (argument == "--") {
-        optionsEnded = true;
-      } else if (argument == "--help" || argument == "-h") {
-        options.help = true;
-      } else if (argument == "--version") {
-        options.version = true;
-      } else if (argument == "--no-advice") {
-        options.advice = false;
-      } else if (argument == "--texts") {
-        if (i + 1 == arguments.size()) throw UsageError{"il manque le nombre de textes après --texts"};
-        options.texts = parseCount(arguments[++i]);
-      } else if (argument.starts_with("--texts=")) {
-        options.texts = parseCount(std::string_view(argument).substr(8));
-      } else if (argument == "--grammar") {
-        options.grammar = true;
-      } else if (argument == "--grammar-texts") {
-        if (i + 1 == arguments.size()) throw UsageError{"il manque le nombre de textes après --grammar-texts"};
-        options.grammarTexts = parseCount(arguments[++i]);
-        options.grammar = true;
-      } else if (argument.starts_with("--grammar-texts=")) {
-        options.grammarTexts = parseCount(std::string_view(argument).substr(16));
-        options.grammar = true;
-      } else {
-        throw UsageError{"option inconnue : " + inQuotes(argument)};
-      }
-    } else if (options.file) {
-      throw UsageError{"un seul fichier à la fois"};
-    } else {
-      options.file = argument;
-    }
-  }
-  if (options.texts && options.grammar) throw UsageError{"--texts et --grammar ne vont pas ensemble"};
-  return options;
-}
 
 std::string openError(int error) {
   switch (error) {
@@ -152,96 +53,6 @@ std::string readFailure(const WholeFile& file) {
       return "fichier de 4 Gio ou plus : le programme le lit comme un fichier sans section";
   }
   return {};
-}
-
-std::string countOf(std::uint64_t count, std::string_view word) {
-  return std::to_string(count) + " " + std::string(word) + (count > 1 ? "s" : "");
-}
-
-// "4 999 990": digits in groups of three, as French writes large numbers.
-std::string grouped(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, " ");
-  return digits;
-}
-
-// The findings in line order, then (when asked) the advice on joints as it comes, from the start of the
-// text to its end, then the summary.
-// `advice`: what the advice on joints classified on the check's walk, when it is asked for.
-void printReport(std::ostream& out, std::string_view shownName, const IniDocument& file, const CheckResult& result,
-                 FragmentsOnTheWalk* advice, const FindingLog* grammar) {
-  const auto print = [&](const Finding& finding) {
-    out << shownName << ':' << finding.line << ": ";
-    if (finding.kind == Finding::Kind::note) out << "remarque : ";
-    if (finding.kind == Finding::Kind::advice) out << "conseil : ";
-    out << finding.message << '\n';
-  };
-  const auto printLog = [&](const FindingLog& log) {
-    for (const FindingLog::Entry& entry : log.entries()) {
-      print(entry.finding);
-      if (entry.leftOut != 0) {
-        out << shownName << ": … et " << grouped(entry.leftOut)
-            << (entry.leftOut > 1 ? " autres lignes du même genre" : " autre ligne du même genre");
-        if (entry.leftOut > 1) {
-          out << " (lignes " << entry.firstLeftOutLine << " à " << entry.lastLine << ")\n";
-        } else {
-          out << " (ligne " << entry.lastLine << ")\n";
-        }
-      }
-    }
-  };
-  printLog(result.findings);
-  std::uint64_t adviceCount = 0;
-  if (advice) {
-    adviseOnJoints(
-        file, result.textCount,
-        [&](const Finding& finding) {
-          print(finding);
-          ++adviceCount;
-        },
-        advice);
-  }
-  std::uint64_t notes = result.findings.count(Finding::Kind::note);
-  if (grammar) {
-    printLog(*grammar);
-    adviceCount += grammar->count(Finding::Kind::advice);
-    notes += grammar->count(Finding::Kind::note);
-  }
-
-  out << "Encodage supposé : ";
-  if (isAscii(file.body())) {
-    out << "ASCII (identique en Windows-1252 et en UTF-8)\n";
-  } else {
-    out << (file.encoding() == TextEncoding::utf8 ? "UTF-8\n" : "Windows-1252\n");
-  }
-  out << "Sections utilisées : " << result.sectionCount;
-  if (result.sectionCount == 0) out << " (le texte est toujours vide)";
-  out << '\n';
-  for (std::size_t i = 0; i < result.fragmentCounts.size() && out; ++i) {
-    const std::uint32_t count = result.fragmentCounts[i];
-    out << "  " << sectionName(static_cast<long long>(i + 1)) << " : ";
-    if (count == 0) {
-      out << "aucun fragment (partie « " << kMissingFragment << " »)\n";
-    } else {
-      out << countOf(count, "fragment") << '\n';
-    }
-  }
-  if (result.otherSections != 0) {
-    out << "  … et " << grouped(result.otherSections)
-        << (result.otherSections > 1 ? " autres sections : " : " autre section : ") << grouped(result.otherFragments)
-        << (result.otherFragments > 1 ? " fragments" : " fragment") << " en tout";
-    if (result.otherSectionsWithoutFragments != 0) {
-      out << ", " << grouped(result.otherSectionsWithoutFragments) << " sans aucun fragment (partie « " << kMissingFragment
-          << " »)";
-    }
-    out << '\n';
-  }
-  out << "Textes possibles : " << result.textCount.toDecimal() << '\n';
-  const std::uint64_t problems = result.findings.count(Finding::Kind::problem);
-  out << "Bilan : " << (problems == 0 ? std::string("aucun problème") : countOf(problems, "problème"));
-  if (notes != 0) out << ", " << countOf(notes, "remarque");
-  if (adviceCount != 0) out << ", " << countOf(adviceCount, "conseil");
-  out << '\n';
 }
 
 // Texts drawn as the window draws them from the file as read: the sections counted first, then the
@@ -276,7 +87,8 @@ std::string writeFailure(int error) {
 }
 
 // Checks the file or draws its texts; the exit status.
-int checkOrDraw(const Options& options, const std::string& shownName, WholeFile& content, const CommandContext& context) {
+int checkOrDraw(const CheckOptions& options, const std::string& shownName, WholeFile& content,
+                const CommandContext& context) {
   if (options.texts) {
     printTexts(context.out, std::move(content.bytes), *options.texts, context.clock);
     return kNothingWrong;
@@ -284,19 +96,22 @@ int checkOrDraw(const Options& options, const std::string& shownName, WholeFile&
   std::optional<GrammarLink> grammalecte;
   if (options.grammar) grammalecte.emplace(context.grammar.program);  // before anything is said
   const IniDocument file = IniDocument::parse(std::move(content.bytes));
-  std::optional<FragmentsOnTheWalk> advice;
-  if (options.advice) advice.emplace(file);
-  const CheckResult result = checkPhraseFile(file, context.limits, advice ? &*advice : nullptr);
-  std::optional<FindingLog> grammar;
-  if (grammalecte) grammar = checkGrammar(file, *grammalecte, options.grammarTexts, context.grammar, context.err);
-  printReport(context.out, printable(shownName), file, result, advice ? &*advice : nullptr, grammar ? &*grammar : nullptr);
-  return result.hasProblems() ? kProblemsFound : kNothingWrong;
+  CheckReport report{checkPhraseFile(file, context.limits), {}, {}};
+  if (options.advice) {
+    adviseOnJoints(file, report.check.textCount, [&](Finding finding) { report.advice.push_back(std::move(finding)); });
+  }
+  if (grammalecte) {
+    report.grammar = checkGrammar(file, report.check.textCount, *grammalecte, options.grammarTexts, context.grammar,
+                                  *context.system, context.err);
+  }
+  printReport(context.out, printable(shownName), report);
+  return report.check.hasProblems() ? kProblemsFound : kNothingWrong;
 }
 
 }  // namespace
 
 int runCheckCommand(const std::vector<std::string>& arguments, const CommandContext& context) {
-  Options options;
+  CheckOptions options;
   try {
     options = parseArguments(arguments);
   } catch (const UsageError& error) {
@@ -304,7 +119,7 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     return kWrongCommandLine;
   }
   if (options.help) {
-    context.out << kHelp;
+    context.out << kCheckHelp;
     return kNothingWrong;
   }
   if (options.version) {

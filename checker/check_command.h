@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/clock.h"
-#include "grammar_check.h"
-#include "phrase_check.h"
+#include "grammar/grammar_setup.h"
+#include "checker/phrase_check.h"
 #include "core/system_calls.h"
 
 namespace jactomat {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "check_command.h"
+#include "checker/check_command.h"
 #include "core/clock.h"
 
 int main(int argc, char** argv) {

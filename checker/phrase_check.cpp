@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "phrase_check.h"
+#include "checker/phrase_check.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "character_check.h"
+#include "checker/character_check.h"
 #include "core/names.h"
 #include "core/text_generator.h"
-#include "terminal_text.h"
+#include "report/terminal_text.h"
 
 namespace jactomat {
 namespace {
@@ -23,11 +23,10 @@ class PhraseChecker final : public IniDocument::Walker {
   using Section = IniDocument::Section;
   using Key = IniDocument::Key;
 
-  PhraseChecker(const IniDocument& file, CheckResult& result, const CheckLimits& limits, IniDocument::Walker* alongside)
+  PhraseChecker(const IniDocument& file, CheckResult& result, const CheckLimits& limits)
       : file_(file),
         result_(result),
         limits_(limits),
-        alongside_(alongside),
         sectionCount_(file.sectionCount()),
         characters_(file, result.findings) {}
 
@@ -65,7 +64,6 @@ class PhraseChecker final : public IniDocument::Walker {
   }
 
   void section(const Section& section) override {
-    if (alongside_) alongside_->section(section);
     checkHeaderTail(section);
     if (!section.counts()) {
       add("section en double", section.lineNumber, [&] {
@@ -109,7 +107,6 @@ class PhraseChecker final : public IniDocument::Walker {
   }
 
   void usedKey(const Section& section, const Key& key) override {
-    if (alongside_) alongside_->usedKey(section, key);
     if (key.fragmentNumber) {
       if (*key.countingStart != key.start) {
         add("clé en double", key.lineNumber, [&] {
@@ -190,12 +187,13 @@ class PhraseChecker final : public IniDocument::Walker {
       if (count == 0) ++result_.otherSectionsWithoutFragments;
     }
     result_.textCount = textCount(file_);
+    result_.encoding = file_.encoding();
+    result_.ascii = isAscii(file_.body());
   }
 
   const IniDocument& file_;
   CheckResult& result_;
   const CheckLimits& limits_;
-  IniDocument::Walker* const alongside_;
   const std::uint32_t sectionCount_;
   CharacterCheck characters_;
   std::optional<std::string> gapReason_;
@@ -205,9 +203,9 @@ class PhraseChecker final : public IniDocument::Walker {
 
 CheckResult::CheckResult(const CheckLimits& limits) : findings(limits.keptPerGenre) {}
 
-CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits, IniDocument::Walker* alongside) {
+CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits) {
   CheckResult result(limits);
-  PhraseChecker(file, result, limits, alongside).run();
+  PhraseChecker(file, result, limits).run();
   return result;
 }
 

@@ -10,7 +10,8 @@
 #include "core/big_count.h"
 #include "core/first_occurrences.h"
 #include "core/ini_document.h"
-#include "finding_log.h"
+#include "core/text_encoding.h"
+#include "report/finding_log.h"
 
 namespace jactomat {
 
@@ -32,12 +33,12 @@ struct CheckResult {
   std::uint64_t otherFragments = 0;
   std::uint32_t otherSectionsWithoutFragments = 0;
   BigCount textCount;  // product of the section sizes ("erreur" counting as one)
+  TextEncoding encoding = TextEncoding::utf8;  // as the program reads the file
+  bool ascii = true;                           // plain ASCII, which both encodings read alike
 
   bool hasProblems() const { return findings.count(Finding::Kind::problem) != 0; }
 };
 
-// `alongside`, when given, is told the sections and their keys as the check's walk passes them.
-CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits = {},
-                            IniDocument::Walker* alongside = nullptr);
+CheckResult checkPhraseFile(const IniDocument& file, const CheckLimits& limits = {});
 
 }  // namespace jactomat

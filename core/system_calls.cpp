@@ -73,6 +73,8 @@ std::vector<gid_t> SystemCalls::groupsOf(uid_t user) {
   return groups;
 }
 
+const char* SystemCalls::getenv(const char* name) { return std::getenv(name); }
+
 SystemCalls::Clock::time_point SystemCalls::now() { return Clock::now(); }
 void SystemCalls::sleepFor(Clock::duration duration) { std::this_thread::sleep_for(duration); }
 

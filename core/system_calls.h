@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the program asks of the system to read the phrase file and write the save file: file and
-// folder calls, the clock and the waits, the user it runs as and the groups of a user, and random numbers. Gathered behind one
-// object so that tests can make any one call fail, or fix the time. The program uses realSystemCalls().
+// folder calls, the clock and the waits, the user it runs as, the groups of a user and the environment, and
+// random numbers. Gathered behind one object so that tests can make any one call fail, or fix the time. The
+// program uses realSystemCalls().
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,6 +59,8 @@ class SystemCalls {
   // The groups of `user` as the system's user database lists them, its own group first: empty when the
   // database has no such user.
   virtual std::vector<gid_t> groupsOf(uid_t user);
+  // The value of the environment variable `name`, or nullptr when it is not set.
+  virtual const char* getenv(const char* name);
   virtual Clock::time_point now();
   virtual void sleepFor(Clock::duration duration);
   virtual std::uint64_t randomNumber();

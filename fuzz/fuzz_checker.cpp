@@ -4,13 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "checker/joint_advice.h"
+#include "advice/joint_advice.h"
 #include "checker/phrase_check.h"
-#include "checker/terminal_text.h"
+#include "report/terminal_text.h"
 #include "core/big_count.h"
-#include "core/first_occurrences.h"
 #include "core/ini_document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,28 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (all[i].finding.line != again[i].finding.line || all[i].finding.message != again[i].finding.message) __builtin_trap();
   }
-  std::vector<Finding> advice;
   adviseOnJoints(file, result.textCount, [&](const Finding& finding) {
     if (finding.kind != Finding::Kind::advice || finding.line == 0) __builtin_trap();
     (void)printable(finding.message);
-    advice.push_back(finding);
   });
-  // The same advice when the sections are classified on the check's walk, in one pass or in many.
-  for (const std::size_t namesAtOnce : {FirstOccurrences::kDefaultCapacity, std::size_t{2}}) {
-    FragmentsOnTheWalk walked(file);
-    const CheckResult walkedResult = checkPhraseFile(file, {FindingLog::kKeptPerGenre, namesAtOnce}, &walked);
-    std::size_t told = 0;
-    adviseOnJoints(
-        file, walkedResult.textCount,
-        [&](const Finding& finding) {
-          if (told >= advice.size() || advice[told].line != finding.line || advice[told].message != finding.message) {
-            __builtin_trap();
-          }
-          ++told;
-        },
-        &walked);
-    if (told != advice.size()) __builtin_trap();
-  }
   if (result.textCount.toDecimal().empty()) __builtin_trap();
   if (result.fragmentCounts.size() + result.otherSections != result.sectionCount) __builtin_trap();
   (void)printable(file.shown(file.bytes()));

@@ -278,7 +278,8 @@ def write_xpm(path, name, rows):
     for i, c in enumerate(colours):
         codes[c] = chars[i % len(chars)] + (chars[i // len(chars)] if width == 2 else "")
     lines = [
-        "/* XPM */",
+        "/* XPM */",  # first, as XPM readers expect
+        "/* SPDX-License-Identifier: GPL-3.0-or-later */",
         f"static const char *{name}[] = {{",
         f'"{len(rows[0])} {len(rows)} {len(colours)} {width}",',
     ]
@@ -339,6 +340,7 @@ def write_icon_svg(path):
     tail = '<polygon points="6,20 3,31 15,23.5"/>'
     dots = "".join(f'<circle cx="{x}" cy="14" r="2.4"/>' for x in (9.5, 16, 22.5))
     svg = f"""<?xml version="1.0" encoding="UTF-8"?>
+<!-- SPDX-License-Identifier: GPL-3.0-or-later -->
 <svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
   <title>Jactomat Universel</title>
   <defs>

@@ -248,10 +248,10 @@ std::string joinRows(std::span<const std::string> rows) {
 
 }  // namespace
 
-std::filesystem::path userStateFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
+std::filesystem::path userStateFolder(SystemCalls& system) {
+  const char* state = system.getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return std::filesystem::path(state) / "jactomat";
-  const char* home = std::getenv("HOME");
+  const char* home = system.getenv("HOME");
   if (home != nullptr && home[0] == '/') return std::filesystem::path(home) / ".local" / "state" / "jactomat";
   return {};
 }

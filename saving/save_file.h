@@ -16,8 +16,9 @@ namespace jactomat {
 inline constexpr std::string_view kSaveFileName = "jact.txt";
 
 // The user's own folder for the records that a folder refuses: $XDG_STATE_HOME/jactomat, or when that is
-// not set to an absolute path, ~/.local/state/jactomat; empty when neither can be told.
-std::filesystem::path userStateFolder();
+// not set to an absolute path, ~/.local/state/jactomat; empty when neither can be told. The environment
+// is read through `system`.
+std::filesystem::path userStateFolder(SystemCalls& system = realSystemCalls());
 
 struct SaveOptions {
   // How long a save waits, in all, for programs that may write the file and hold it or its folder's lock.

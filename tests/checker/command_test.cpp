@@ -13,7 +13,7 @@
 #include "tests/support/child_process.h"
 #include "core/phrase_file.h"
 #include "tests/support/scripted_system_calls.h"
-#include "checker/terminal_text.h"
+#include "report/terminal_text.h"
 #include "core/text_encoding.h"
 #include "core/text_generator.h"
 

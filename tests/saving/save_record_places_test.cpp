@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -275,36 +276,23 @@ TEST(FirstVersionRecords, NeverCutAnythingAndGo) {
   EXPECT_EQ(folder.entries(), kJustTheFile);
 }
 
-// Sets an environment variable for the scope, and puts it back.
-class Environment {
- public:
-  Environment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+// The system's calls, with an environment of the test's own.
+struct Environment final : SystemCalls {
+  std::map<std::string, std::string> variables;
+  const char* getenv(const char* name) override {
+    const auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
   }
-  ~Environment() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
 };
 
 TEST(StateFolder, IsTheUsersAsTheBaseDirectoriesSay) {
-  {
-    const Environment state("XDG_STATE_HOME", "/etat/perso");
-    const Environment home("HOME", "/home/moi");
-    EXPECT_EQ(userStateFolder(), "/etat/perso/jactomat");
-  }
-  {
-    const Environment state("XDG_STATE_HOME", "relatif");  // not absolute: not to be used
-    const Environment home("HOME", "/home/moi");
-    EXPECT_EQ(userStateFolder(), "/home/moi/.local/state/jactomat");
-  }
-  {
-    const Environment state("XDG_STATE_HOME", nullptr);
-    const Environment home("HOME", nullptr);
-    EXPECT_EQ(userStateFolder(), "");
-  }
+  Environment environment;
+  environment.variables = {{"XDG_STATE_HOME", "/etat/perso"}, {"HOME", "/home/moi"}};
+  EXPECT_EQ(userStateFolder(environment), "/etat/perso/jactomat");
+  environment.variables["XDG_STATE_HOME"] = "relatif";  // not absolute: not to be used
+  EXPECT_EQ(userStateFolder(environment), "/home/moi/.local/state/jactomat");
+  environment.variables.clear();
+  EXPECT_EQ(userStateFolder(environment), "");
 }
 
 TEST(StateFolder, IsMadeForTheUserAloneWhenARecordNeedsIt) {
