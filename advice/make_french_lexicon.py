@@ -19,7 +19,9 @@ import sys
 
 from grammalecte.graphspell.ibdawg import IBDAWG
 
-BLOCK_SIZE = 32
+# A look-up binary-searches the blocks, then reads the forms of one block from its start: blocks of 8
+# forms make the look-up of a word cost about half what blocks of 32 did, for 0.4 MB more of table.
+BLOCK_SIZE = 8
 
 # One bit each, in the order of french::WordFact (advice/french_lexicon.h).
 FACTS = [
