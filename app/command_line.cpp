@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "core/output_failure.h"
+
 #ifndef JACTOMAT_VERSION
 #define JACTOMAT_VERSION "inconnue"
 #endif
@@ -34,18 +36,6 @@ constexpr std::string_view kHelp =
     "Code de sortie : 0 quand la fenêtre est fermée, 1 quand elle ne peut pas s'ouvrir.\n"
     "Voir aussi : man jactomat, jactomat-check --help.\n";
 
-std::string writeFailure(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return "plus de place sur le disque";
-    case EPIPE:
-      return "la sortie a été fermée avant la fin";
-    default:
-      return "erreur " + std::to_string(error);
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> terminalAnswer(const std::vector<std::string>& arguments) {
@@ -62,7 +52,7 @@ int printTerminalAnswer(const std::string& answer, int fd) {
     const ssize_t written = ::write(fd, rest.data(), rest.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      const std::string line = "jactomat : écriture impossible sur la sortie : " + writeFailure(written < 0 ? errno : EIO) + "\n";
+      const std::string line = "jactomat : écriture impossible sur la sortie : " + outputFailure(written < 0 ? errno : EIO) + "\n";
       (void)!::write(STDERR_FILENO, line.data(), line.size());
       return 1;
     }

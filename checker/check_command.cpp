@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/file_lookup.h"
+#include "core/output_failure.h"
 #include "core/ini_document.h"
 #include "core/names.h"
 #include "core/phrase_source.h"
@@ -71,21 +72,6 @@ void printTexts(std::ostream& out, std::string bytes, std::uint64_t count, const
   }
 }
 
-// Why the output could not be written, from the system's error number.
-std::string writeFailure(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return "plus de place sur le disque";
-    case EPIPE:
-      return "la sortie a été fermée avant la fin";
-    case EFBIG:
-      return "fichier trop grand";
-    default:
-      return error != 0 ? "erreur " + std::to_string(error) : std::string("erreur inconnue");
-  }
-}
-
 // Checks the file or draws its texts; the exit status.
 int checkOrDraw(const CheckOptions& options, const std::string& shownName, WholeFile& content,
                 const CommandContext& context) {
@@ -147,7 +133,7 @@ int runCheckCommand(const std::vector<std::string>& arguments, const CommandCont
     const int status = checkOrDraw(options, shownName, content, context);
     if (!context.out.flush()) {
       const int error = errno;
-      context.err << kProgram << " : écriture impossible sur la sortie : " << writeFailure(error) << '\n';
+      context.err << kProgram << " : écriture impossible sur la sortie : " << outputFailure(error) << '\n';
       return kCannotWrite;
     }
     return status;
