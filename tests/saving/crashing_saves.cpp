@@ -96,6 +96,12 @@ void refuseRecordsBesideTheFile(ScriptedSystemCalls& calls) {
   };
 }
 
+void saveRefusingRecordsBesideTheFile(const std::filesystem::path& folder, const std::filesystem::path& stateFolder) {
+  ScriptedSystemCalls calls;
+  refuseRecordsBesideTheFile(calls);
+  appendToSaveFile(folder, kNextRows, kTestBanner, SaveOptions{std::chrono::seconds(5), &calls, stateFolder});
+}
+
 void leaveATornSave(const std::filesystem::path& folder, const std::filesystem::path& stateFolder,
                     const std::function<void(ScriptedSystemCalls&)>& alsoScript) {
   writeBytes(folder / "jact.txt", kBefore);

@@ -49,6 +49,8 @@ void saveOn(const std::filesystem::path& folder, const std::vector<std::string>&
 
 // Scripts a folder that refuses every record beside the file: they go to the state folder.
 void refuseRecordsBesideTheFile(ScriptedSystemCalls& calls);
+// Saves kNextRows to jact.txt of `folder`, its folder refusing the record, which goes to `stateFolder`.
+void saveRefusingRecordsBesideTheFile(const std::filesystem::path& folder, const std::filesystem::path& stateFolder);
 
 // jact.txt of `folder` holding kBefore, then a save cut off in its text's second page: the file torn at
 // 8192 bytes, and the record that says so.

@@ -51,12 +51,6 @@ void check(bool holds, const std::string& what) {
   if (!holds) throw std::runtime_error(what);
 }
 
-void saveRefusingRecordsBesideTheFile(const std::filesystem::path& folder, const std::filesystem::path& state) {
-  ScriptedSystemCalls calls;
-  testing::refuseRecordsBesideTheFile(calls);
-  appendToSaveFile(folder, kNextRows, testing::kTestBanner, SaveOptions{std::chrono::seconds(5), &calls, state});
-}
-
 // 1. A jact.txt its own user may write but not read (mode 0200): after a save cut off, the bytes that
 //    the record describes cannot be read. The next save still goes, on a new line, and the record of
 //    the cut goes with it; a save of an empty box writes nothing and keeps the record.
@@ -183,7 +177,7 @@ TEST(SameFileByTwoPaths, ThroughABindMountIsMendedThroughEither) {
     const std::filesystem::path second = cutThroughTheMount ? real.path() : other.path();
     leaveATornSave(first, state.path(), testing::refuseRecordsBesideTheFile);
     ASSERT_EQ(state.entries().size(), 1u) << "the record went to the state folder";
-    saveRefusingRecordsBesideTheFile(second, state.path());
+    testing::saveRefusingRecordsBesideTheFile(second, state.path());
     EXPECT_EQ(readBytes(real / "jact.txt"), kBefore + kNextText);
     EXPECT_EQ(real.entries(), kJustTheFile);
     EXPECT_TRUE(state.entries().empty());
@@ -197,7 +191,7 @@ TEST(SameFileByTwoPaths, ARecordUnderAnotherPathsNameIsFoundAndUsed) {
   leaveATornSave(folder.path(), state.path(), testing::refuseRecordsBesideTheFile);
   ASSERT_EQ(state.entries().size(), 1u);
   std::filesystem::rename(state / state.entries()[0], state / "0123456789abcdef.journal");
-  saveRefusingRecordsBesideTheFile(folder.path(), state.path());
+  testing::saveRefusingRecordsBesideTheFile(folder.path(), state.path());
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
   EXPECT_TRUE(state.entries().empty());
 }
@@ -209,10 +203,10 @@ TEST(SameFileByTwoPaths, RecordsOfOtherFilesInTheStateFolderAreLeftToThem) {
   leaveATornSave(cut.path(), state.path(), testing::refuseRecordsBesideTheFile);
   writeBytes(whole / "jact.txt", kBefore);
   const std::vector<std::string> records = state.entries();
-  saveRefusingRecordsBesideTheFile(whole.path(), state.path());
+  testing::saveRefusingRecordsBesideTheFile(whole.path(), state.path());
   EXPECT_EQ(readBytes(whole / "jact.txt"), kBefore + kNextText);
   EXPECT_EQ(state.entries(), records) << "the other file's record went";
-  saveRefusingRecordsBesideTheFile(cut.path(), state.path());
+  testing::saveRefusingRecordsBesideTheFile(cut.path(), state.path());
   EXPECT_EQ(readBytes(cut / "jact.txt"), kBefore + kNextText);
   EXPECT_TRUE(state.entries().empty());
 }

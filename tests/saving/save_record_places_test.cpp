@@ -39,12 +39,6 @@ using testing::writeBytes;
 const std::string& kRecord = testing::kRecordName;
 const std::vector<std::string> kJustTheFile = {"jact.txt"};
 
-void saveRefusingRecordsBesideTheFile(const std::filesystem::path& folder, const std::filesystem::path& state) {
-  ScriptedSystemCalls calls;
-  testing::refuseRecordsBesideTheFile(calls);
-  appendToSaveFile(folder, kNextRows, testing::kTestBanner, SaveOptions{std::chrono::seconds(5), &calls, state});
-}
-
 TEST(RoutesAfterACrash, AFileCopiedUnderANewNameIsMended) {
   TempFolder folder;
   leaveATornSave(folder.path());
@@ -95,7 +89,7 @@ TEST(RoutesAfterACrash, ARecordBesideTheFileIsFoundOnceTheFolderRefusesRecords) 
   TempFolder state;
   leaveATornSave(folder.path(), state.path());
   ASSERT_EQ(folder.entries(), (std::vector<std::string>{kRecord, "jact.txt"}));
-  saveRefusingRecordsBesideTheFile(folder.path(), state.path());
+  testing::saveRefusingRecordsBesideTheFile(folder.path(), state.path());
   EXPECT_EQ(readBytes(folder / "jact.txt"), kBefore + kNextText);
   EXPECT_EQ(folder.entries(), kJustTheFile);
   EXPECT_TRUE(state.entries().empty());
